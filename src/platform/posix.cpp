@@ -1,0 +1,80 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/platform.hpp"
+
+namespace brisnel::platform {
+
+namespace fs = std::filesystem;
+
+Result<fs::path> executable_path() {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fail(Error("実行ファイルの場所が分かりません").caused_by(ec.message()));
+    return p;
+}
+
+Result<fs::path> executable_dir() {
+    auto exe = executable_path();
+    if (!exe) return fail(exe.error());
+    return exe->parent_path();
+}
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+const char* library_extension() { return ".so"; }
+
+Library::Library(Library&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+
+Library& Library::operator=(Library&& other) noexcept {
+    if (this != &other) {
+        if (handle_) dlclose(handle_);
+        handle_ = other.handle_;
+        other.handle_ = nullptr;
+    }
+    return *this;
+}
+
+Library::~Library() {
+    if (handle_) dlclose(handle_);
+}
+
+Result<Library> Library::open(const fs::path& path) {
+    dlerror();
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* why = dlerror();
+        return fail(Error(why ? why : "dlopen failed"));
+    }
+    Library lib;
+    lib.handle_ = h;
+    return lib;
+}
+
+void* Library::symbol(const char* name) const {
+    if (!handle_) return nullptr;
+    return dlsym(handle_, name);
+}
+
+std::optional<fs::path> local_data_dir() {
+    auto absolute = [](const char* name) -> std::optional<fs::path> {
+        auto v = env(name);
+        if (!v || v->empty()) return std::nullopt;
+        fs::path p(*v);
+        if (!p.is_absolute()) return std::nullopt;
+        return p;
+    };
+    if (auto p = absolute("LOCALAPPDATA")) return p;
+    if (auto p = absolute("XDG_DATA_HOME")) return p;
+    if (auto p = absolute("HOME")) return *p / ".local" / "share";
+    return std::nullopt;
+}
+
+}  // namespace brisnel::platform
