@@ -1,0 +1,22 @@
+#pragma once
+// Evening out the page before recognition: faint grey print beside dark
+// print is darkened, contrast is normalised tile by tile, and small gaps in
+// ring-shaped glyphs are closed.
+
+#include "image.hpp"
+
+namespace brisnel::ocr_engine {
+
+// Stretches each faint grey component that touches no dark ink and lies
+// beside very dark print so that its darkest pixel becomes black.
+void enhance_faint_components(Image& image);
+
+// Normalises contrast in 48 x 16 tiles; in column mode also fills one-pixel
+// breaks in faint strokes of tiles with dark ink.
+void normalize_contrast(Image& image, bool column_mode);
+
+// Page mode only: closes small gaps in the strokes of ring-shaped glyphs
+// (broken zeros and O's) found in text bands.
+void repair_rings(Image& image);
+
+}  // namespace brisnel::ocr_engine
