@@ -1,0 +1,74 @@
+#include "core/text.hpp"
+
+namespace brisnel {
+
+std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b0 = byte(pos);
+    if (b0 < 0x80) {
+        ++pos;
+        return static_cast<char32_t>(b0);
+    }
+    std::size_t len;
+    std::uint32_t u;
+    std::uint32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2, u = b0 & 0x1F, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3, u = b0 & 0x0F, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4, u = b0 & 0x07, min = 0x10000;
+    } else {
+        ++pos;
+        return std::nullopt;
+    }
+    if (pos + len > text.size()) {
+        ++pos;
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < len; ++i) {
+        const unsigned char b = byte(pos + i);
+        if ((b & 0xC0) != 0x80) {
+            ++pos;
+            return std::nullopt;
+        }
+        u = (u << 6) | (b & 0x3F);
+    }
+    if (u < min || !is_scalar(u)) {
+        ++pos;
+        return std::nullopt;
+    }
+    pos += len;
+    return static_cast<char32_t>(u);
+}
+
+bool valid_utf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size())
+        if (!next_utf8(text, pos)) return false;
+    return true;
+}
+
+std::string lossy_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t start = pos;
+        if (auto c = next_utf8(bytes, pos)) {
+            out.append(bytes.substr(start, pos - start));
+        } else {
+            out += "\xEF\xBF\xBD";
+        }
+    }
+    return out;
+}
+
+std::size_t count_chars(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace brisnel

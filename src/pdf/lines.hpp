@@ -1,0 +1,21 @@
+#pragma once
+// The row builder: groups positioned glyphs into lines, orders each line from
+// left to right, cuts it into cells at wide gaps and puts single spaces at
+// narrow ones. Text-layer and OCR glyphs take the same road.
+
+#include <cstdint>
+#include <vector>
+
+#include "pdf/records.hpp"
+
+namespace brisnel::pdf {
+
+// Glyph positions are in the page's own unit; `height` and `width` are the
+// page's size in that unit. Rows come out top to bottom.
+std::vector<Row> lines(std::vector<Glyph> glyphs, float height, float width, bool ocr);
+
+// A fraction of the page as 16-bit page units: f x 65535 rounded half away
+// from zero, held within 0..65535, not-a-number giving 0.
+std::uint16_t saturate_u16(float value);
+
+}  // namespace brisnel::pdf
