@@ -1,0 +1,64 @@
+#pragma once
+// Column boundaries of a page's table: the top and bottom lines that enclose
+// the table rows and the vertical cuts between its columns, all in page
+// units. Applied to a row they re-split it into one cell per column.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.hpp"
+#include "core/json.hpp"
+#include "pdf/records.hpp"
+
+namespace brisnel::app::calibration {
+
+// A fraction of the page's width or height in page units (0 at the left or
+// top edge, 65535 at the right or bottom edge): f × 65535 rounded half away
+// from zero and clamped to 0..65535; not-a-number gives 0. Every module that
+// turns positions into page units goes through this one function.
+std::uint16_t page_units(double fraction);
+
+struct Bounds {
+    std::uint16_t top = 0;
+    std::uint16_t bottom = 0;
+    std::vector<std::uint16_t> cuts;  // left to right
+
+    // top < bottom; 1 to 255 cuts, strictly increasing, the first above 0 and
+    // the last below 65535.
+    [[nodiscard]] bool valid() const;
+
+    // Whether a row lies between the top and bottom lines (both included).
+    [[nodiscard]] bool holds(const pdf::Row& row) const;
+
+    // The row re-split into cuts + 1 cells by its glyph centres. A row whose
+    // centres run out before its characters comes back unchanged.
+    [[nodiscard]] pdf::Row split(const pdf::Row& row) const;
+
+    bool operator==(const Bounds&) const = default;
+
+    // JSON: {"top":…,"bottom":…,"cuts":[…]}. Reading refuses unknown,
+    // repeated and missing keys and numbers outside 0..65535; it never checks
+    // validity.
+    void write(json::Writer& out) const;
+    [[nodiscard]] Result<std::string> json(json::Style style = json::Style::Compact) const;
+    static Result<Bounds> from_value(const json::Value& value);
+    // A whole text: the object, then white space only.
+    static Result<Bounds> read(std::string_view text);
+    static Result<Bounds> read_bytes(std::span<const unsigned char> bytes);
+};
+
+// Boundaries per page, keyed by the page index counted from 0. In JSON an
+// object whose keys are the indexes as decimal strings, written in ascending
+// numeric order (2 before 10); when a key repeats on reading the later
+// value wins.
+using PageBounds = std::map<std::uint16_t, Bounds>;
+
+void write_pages(json::Writer& out, const PageBounds& pages);
+Result<PageBounds> pages_from_value(const json::Value& value);
+
+}  // namespace brisnel::app::calibration
