@@ -1,0 +1,317 @@
+// The brisnel-ocr program driven through its standard input, as the workers
+// drive it: exit codes, partial answers and page recognition.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string u32(std::uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i) & 0xff);
+    return s;
+}
+
+std::string header(std::uint32_t width, std::uint32_t height) { return u32(width) + u32(height); }
+
+std::string white(std::uint32_t width, std::uint32_t height) {
+    return header(width, height) + std::string(static_cast<std::size_t>(width) * height, '\xff');
+}
+
+struct AreaBytes {
+    std::uint32_t x0, y0, x1, y1, mode;
+};
+
+std::string areas(const std::vector<AreaBytes>& list) {
+    std::string s = u32(static_cast<std::uint32_t>(list.size()));
+    for (const AreaBytes& a : list) s += u32(a.x0) + u32(a.y0) + u32(a.x1) + u32(a.y1) + u32(a.mode);
+    return s;
+}
+
+enum class Sink { file, full_device, closed_pipe };
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+};
+
+class Engine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = fs::temp_directory_path() / ("brisnel-ocr-test-" + std::to_string(getpid()));
+        fs::create_directories(root_);
+        const fs::path data = BRISNEL_TESSDATA;
+        auto folder = [&](const char* name, bool jpn, bool eng) {
+            fs::path dir = root_ / name;
+            fs::create_directories(dir);
+            if (jpn) fs::create_symlink(data / "jpn.traineddata", dir / "jpn.traineddata");
+            if (eng) fs::create_symlink(data / "eng.traineddata", dir / "eng.traineddata");
+            return dir;
+        };
+        folder("both", true, true);
+        folder("eng-only", false, true);
+        folder("jpn-only", true, false);
+        fs::path corrupt = folder("corrupt-jpn", false, true);
+        std::ofstream(corrupt / "jpn.traineddata") << "not recognition data";
+        folder("none", false, false);
+    }
+    static void TearDownTestSuite() { fs::remove_all(root_); }
+
+    // Runs the engine in the named data folder with the request on its
+    // standard input; standard error is discarded, as the workers do.
+    static Outcome run(const std::string& request, std::vector<std::string> args = {}, const char* folder = "both",
+                       Sink sink = Sink::file) {
+        const fs::path dir = root_ / folder;
+        const fs::path in_path = root_ / "request.bin";
+        const fs::path out_path = root_ / "answer.txt";
+        {
+            std::ofstream in(in_path, std::ios::binary | std::ios::trunc);
+            in.write(request.data(), static_cast<std::streamsize>(request.size()));
+        }
+        int pipe_ends[2] = {-1, -1};
+        if (sink == Sink::closed_pipe && pipe(pipe_ends) != 0) return {};
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(100);
+            int in = open(in_path.c_str(), O_RDONLY);
+            int out = sink == Sink::file          ? open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                      : sink == Sink::full_device ? open("/dev/full", O_WRONLY)
+                                                  : pipe_ends[1];
+            int err = open("/dev/null", O_WRONLY);
+            if (in < 0 || out < 0 || err < 0) _exit(101);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            if (pipe_ends[0] >= 0) close(pipe_ends[0]);
+            unsetenv("TESSDATA_PREFIX");
+            std::vector<char*> argv{const_cast<char*>(BRISNEL_OCR_PROGRAM)};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(BRISNEL_OCR_PROGRAM, argv.data());
+            _exit(102);
+        }
+        if (sink == Sink::closed_pipe) {
+            close(pipe_ends[0]);
+            close(pipe_ends[1]);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Outcome outcome;
+        // A death by signal shows as a code no exit gives.
+        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+        if (sink == Sink::file) {
+            std::ifstream answer(out_path, std::ios::binary);
+            std::stringstream text;
+            text << answer.rdbuf();
+            outcome.out = text.str();
+        }
+        return outcome;
+    }
+
+    static inline fs::path root_;
+};
+
+const std::string two_empty_lines = "0 \n0 \n";
+
+TEST_F(Engine, HeaderSizesAreCheckedBeforeAnythingElse) {
+    struct Case {
+        std::uint32_t width, height;
+        int code;
+    };
+    // Column mode with a given skew and one empty area answers without the
+    // recogniser, so the size check is seen on its own.
+    for (const Case& c : {Case{1, 1, 0}, Case{10'000, 2'000, 0}, Case{10'000, 2'001, 1}, Case{0, 5, 1},
+                          Case{5, 0, 1}, Case{10'001, 1, 1}, Case{1, 10'001, 1}}) {
+        std::string request = c.code == 0 ? white(c.width, c.height) + areas({{0, 0, 0, 0, 0}})
+                                          : header(c.width, c.height) + std::string(64, '\xff');
+        Outcome got = run(request, {"--columns", "0"});
+        EXPECT_EQ(got.code, c.code) << c.width << "x" << c.height;
+        EXPECT_EQ(got.out, c.code == 0 ? two_empty_lines : "") << c.width << "x" << c.height;
+    }
+    EXPECT_EQ(run(header(4, 4).substr(0, 7)).code, 1);
+    EXPECT_EQ(run("").code, 1);
+}
+
+TEST_F(Engine, OnePixelTooFewEndsWithCodeTwoAndWritesNothing) {
+    std::string request = white(20, 10);
+    request.pop_back();
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"--columns", "0"}}) {
+        Outcome got = run(request, args);
+        EXPECT_EQ(got.code, 2);
+        EXPECT_EQ(got.out, "");
+    }
+}
+
+TEST_F(Engine, SkewArgumentLimits) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::string request = white(300, 200) + areas({{0, 0, 300, 200, 0}});
+    for (const Case& c : {
+             Case{{"--columns", "52500"}, 0},
+             Case{{"--columns", "-52500"}, 0},
+             Case{{"--columns", "52501"}, 6},
+             Case{{"--columns", "-52501"}, 6},
+             Case{{"--columns", "abc"}, 0},
+             Case{{"--columns", " +120junk"}, 0},
+             // These wrap to 0 or into range in a plain 32-bit reading.
+             Case{{"--columns", "4294967296"}, 6},
+             Case{{"--columns", "2147483648"}, 6},
+             Case{{"--columns", "-99999999999999999999"}, 6},
+             // Two further arguments: the skew is estimated, never read.
+             Case{{"--columns", "52501", "x"}, 0},
+             Case{{"--columns"}, 0},
+         }) {
+        Outcome got = run(request, c.args);
+        EXPECT_EQ(got.code, c.code) << c.args.back();
+        EXPECT_EQ(got.out, c.code == 0 ? two_empty_lines : "") << c.args.back();
+    }
+}
+
+TEST_F(Engine, AreaCountAndRecordsAreCheckedAfterTheImage) {
+    const std::string image = white(40, 30);
+    struct Case {
+        std::string block;
+        int code;
+        std::string out;
+    };
+    std::string many = u32(256);
+    std::string expected;
+    for (int i = 0; i < 256; ++i) {
+        many += u32(0) + u32(0) + u32(40) + u32(30) + u32(i % 9);
+        expected += two_empty_lines;
+    }
+    const Case cases[] = {
+        {"", 6, ""},
+        {u32(0), 6, ""},
+        {u32(257) + std::string(257 * 20, '\0'), 6, ""},
+        {u32(2) + std::string(39, '\0'), 6, ""},
+        {many + "ignored trailing bytes", 0, expected},
+        // A bad record ends the run there; earlier areas stay answered.
+        {areas({{0, 0, 40, 30, 0}, {0, 0, 41, 30, 0}, {0, 0, 1, 1, 0}}), 6, two_empty_lines},
+        {areas({{0, 0, 40, 30, 0}, {0, 0, 4, 4, 8}, {5, 0, 4, 4, 0}}), 6, two_empty_lines + two_empty_lines},
+        {areas({{0, 0, 40, 30, 9}}), 6, ""},
+        {areas({{0, 0, 40, 30, 3}, {0, 30, 40, 31, 3}}), 6, two_empty_lines},
+    };
+    for (const Case& c : cases) {
+        Outcome got = run(image + c.block, {"--columns", "0"});
+        EXPECT_EQ(got.code, c.code) << c.block.size();
+        EXPECT_EQ(got.out, c.out) << c.block.size();
+    }
+}
+
+TEST_F(Engine, InkedAreaNeedsTheColumnRecogniserAndIsNeverAnsweredWithoutIt) {
+    // The column recogniser is not part of the engine yet: an area with ink
+    // ends the run as a recogniser that cannot start, after earlier answers.
+    std::string image = white(60, 40);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 20; x < 30; ++x) image[8 + y * 60 + x] = 0;
+    Outcome got = run(image + areas({{0, 0, 10, 10, 1}, {0, 0, 60, 40, 1}, {0, 0, 5, 5, 0}}), {"--columns", "0"});
+    EXPECT_EQ(got.code, 3);
+    EXPECT_EQ(got.out, two_empty_lines);
+}
+
+TEST_F(Engine, AFailedWriteEndsWithCodeFive) {
+    const std::string request = white(40, 30) + areas({{0, 0, 40, 30, 0}});
+    EXPECT_EQ(run(request, {"--columns", "0"}, "both", Sink::full_device).code, 5);
+    // A reader that went away is a failed write too, not a signal.
+    EXPECT_EQ(run(request, {"--columns", "0"}, "both", Sink::closed_pipe).code, 5);
+}
+
+TEST_F(Engine, OnlyTheExactWordSelectsColumnMode) {
+    // Pixels and nothing more: column mode misses its area count, page mode
+    // reads the blank page and ignores its arguments.
+    const std::string request = white(64, 48);
+    EXPECT_EQ(run(request, {"--columns", "0"}).code, 6);
+    for (std::vector<std::string> args : {std::vector<std::string>{"--COLUMNS", "0"}, {"--columns=0"}, {"-c"}}) {
+        Outcome got = run(request, args);
+        EXPECT_EQ(got.code, 0) << args[0];
+        EXPECT_EQ(got.out, "") << args[0];
+    }
+}
+
+TEST_F(Engine, ABlankPageAnswersNothingAndEndsWithZero) {
+    Outcome got = run(white(320, 160) + "trailing bytes are ignored");
+    EXPECT_EQ(got.code, 0);
+    EXPECT_EQ(got.out, "");
+}
+
+TEST_F(Engine, PageModeNeedsBothRecognitionDataFiles) {
+    for (const char* folder : {"eng-only", "jpn-only", "corrupt-jpn", "none"}) {
+        Outcome got = run(white(64, 48), {}, folder);
+        EXPECT_EQ(got.code, 3) << folder;
+        EXPECT_EQ(got.out, "") << folder;
+    }
+}
+
+struct SymbolLine {
+    int left, top, right, bottom, confidence;
+    std::string text;
+};
+
+std::vector<SymbolLine> symbol_lines(const std::string& out) {
+    std::vector<SymbolLine> lines;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        SymbolLine s{};
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%d %d %d %d %d %n", &s.left, &s.top, &s.right, &s.bottom, &s.confidence,
+                        &used) != 5) {
+            ADD_FAILURE() << "not a symbol line: " << line;
+            continue;
+        }
+        s.text = line.substr(static_cast<std::size_t>(used));
+        lines.push_back(s);
+    }
+    return lines;
+}
+
+TEST_F(Engine, AStatementIsReadRowByRow) {
+    std::ifstream file(BRISNEL_STATEMENT_REQUEST, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    Outcome got = run(bytes.str());
+    ASSERT_EQ(got.code, 0);
+
+    // Symbols of one text line share its top and bottom; the lines come top
+    // to bottom, each left to right.
+    std::vector<std::string> rows;
+    int row_top = -1, last_right = -1;
+    for (const SymbolLine& s : symbol_lines(got.out)) {
+        EXPECT_GE(s.confidence, 0);
+        EXPECT_LE(s.confidence, 100);
+        EXPECT_LT(s.left, s.right);
+        EXPECT_LT(s.top, s.bottom);
+        if (s.top != row_top) {
+            EXPECT_GT(s.top, row_top);
+            rows.emplace_back();
+            row_top = s.top;
+            last_right = -1;
+        }
+        EXPECT_GE(s.left, last_right - 2);
+        last_right = s.right;
+        rows.back() += s.text;
+    }
+    ASSERT_EQ(rows.size(), 4u) << got.out;
+    EXPECT_EQ(rows[0], "御請求書");
+    EXPECT_EQ(rows[1], "品名数量金額");
+    EXPECT_EQ(rows[2], "りんご123,600");
+    EXPECT_EQ(rows[3], "合計5,800");
+}
+
+}  // namespace
