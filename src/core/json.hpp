@@ -3,6 +3,38 @@
 // declared order, compact (pipes, database) or indented by two spaces (files
 // for people), and read strictly: repeated keys, out-of-range integers and
 // deep nesting are errors with the line and column where they stand.
+//
+// Reader messages (they reach users as causes, so keep them stable). Every
+// one ends in " at line L column C"; columns count bytes from 1, and 0 means
+// "before the first byte of the line".
+//   parse:   "EOF while parsing a value", "EOF while parsing a list",
+//            "EOF while parsing an object", "EOF while parsing a string",
+//            "expected value", "expected ident", "expected `:`",
+//            "expected `,` or `]`", "expected `,` or `}`", "key must be a string",
+//            "trailing comma", "trailing characters", "invalid number",
+//            "invalid escape", "invalid unicode code point",
+//            "lone leading surrogate in hex escape",
+//            "control character (\\u0000-\\u001F) found while parsing a string",
+//            "recursion limit exceeded"
+//            (EOF errors stand at the last byte read; the others at the byte
+//            that does not fit, except recursion: at the bracket too many)
+//   types:   "invalid type: <found>, expected <wanted>", where <found> is
+//            null, boolean `true`, integer `5`, floating point `1.0`,
+//            string "x", sequence or map, and <wanted> is u16, i32, u128, f32,
+//            a boolean, a string, a sequence, a map or what the caller names;
+//            "invalid value: integer `65536`, expected u16";
+//            "invalid length 3, expected an array of length 2";
+//            "number out of range" (a float beyond the range of its type);
+//            all at the last byte of the value concerned
+//   records: "missing field `k`" (at the closing brace),
+//            "duplicate field `k`" (at the closing quote of the repeated key),
+//            "unknown field `k`, expected one of `a`, `b`, `c`" (`a` alone, or
+//            `a` or `b`, for one or two known keys; "there are no fields" for
+//            none), at the byte after the key's closing quote
+//
+// Writer faults (reported by finish(), never thrown):
+//   "string is not valid UTF-8", "cannot write a non-finite number",
+//   "JSON writer misuse: <what>".
 
 #include <concepts>
 #include <cstddef>
@@ -10,6 +42,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +66,8 @@ struct Value {
     std::vector<std::pair<std::string, Value>> members;  // object members in document order, repeats kept
     std::size_t line = 1, column = 1;                    // where the value starts (1-based, columns in bytes)
     std::size_t end_line = 1, end_column = 1;            // where it ends (last character)
+    // For each member: line and column of its key's closing quote.
+    std::vector<std::pair<std::size_t, std::size_t>> key_ends;
 };
 
 struct Limits {
@@ -42,17 +77,25 @@ struct Limits {
 // Parses one value; only JSON white space may follow it.
 Result<Value> parse(std::string_view text, Limits limits = {});
 
-// "… at line L column C", the position suffix every reader message carries.
+// "at line L column C", the position every reader message ends with: where
+// the value starts, or where it ends (its last character).
 std::string at(const Value& v);
 std::string at_end(const Value& v);
+
+// What a value is, in the words of type errors: null, boolean `true`,
+// integer `5`, floating point `1.0`, string "x", sequence, map.
+std::string describe(const Value& v);
+// "invalid type: <describe(v)>, expected <expected> at line L column C" (at
+// the end of the value).
+Error invalid_type(const Value& v, std::string_view expected);
 
 // Typed views of a value. Integers must be written as plain integers (no
 // fraction, no exponent) inside the exact range of the target type.
 Result<bool> as_bool(const Value& v);
 Result<std::string> as_string(const Value& v);
-Result<float> as_f32(const Value& v);  // any finite number, nearest 32-bit float
+Result<float> as_f32(const Value& v);  // any number whose nearest 32-bit float is finite
 Result<double> as_f64(const Value& v);
-Result<u128> as_u128(const Value& v);
+Result<u128> as_u128(const Value& v);  // 0 to 2^128 - 1
 Result<std::int64_t> as_i64_checked(const Value& v, std::int64_t min, std::int64_t max, const char* type_name);
 Result<std::uint64_t> as_u64_checked(const Value& v, std::uint64_t max, const char* type_name);
 
@@ -90,19 +133,23 @@ Result<T> as_int(const Value& v) {
 template <class T, class F>
 Result<std::vector<T>> as_array(const Value& v, F&& each);
 
-// Refuses a value that is not an array of exactly n elements.
+// Refuses a value that is not an array (of exactly n elements when n is given).
 Status expect_array(const Value& v, std::optional<std::size_t> n = std::nullopt);
 
 enum class Unknown { Ignore, Refuse };
 
 // The members of one record. Construction checks that the value is an
-// object, that no key is repeated ("duplicate field `k`") and, when unknown
-// keys are refused, that every key is one of `known` ("unknown field `k`,
-// expected one of `a`, `b`").
+// object ("invalid type: sequence, expected <what>"), that no known key is
+// repeated ("duplicate field `k`") and, when unknown keys are refused, that
+// every key is one of `known` ("unknown field `k`, expected one of `a`, `b`").
+// Ignored unknown keys are ignored altogether, repeats included. Problems are
+// reported in document order: the first member at fault decides.
 class Fields {
 public:
     static Result<Fields> of(const Value& object, std::initializer_list<std::string_view> known,
-                             Unknown unknown);
+                             Unknown unknown, std::string_view what = "a map");
+    static Result<Fields> of(const Value& object, std::span<const std::string_view> known,
+                             Unknown unknown, std::string_view what = "a map");
 
     // The member, or null when it is absent.
     [[nodiscard]] const Value* get(std::string_view key) const;
@@ -123,11 +170,18 @@ enum class Style { Compact, Indented };
 
 // The shortest decimal that reads back to the same 32-bit float: whole
 // values end in ".0", exponent form only below 0.000001 (1e-7, -2.5e-9),
-// negative zero "-0.0". None for infinities and not-a-number.
+// written as mantissa, "e" and exponent; large values positionally
+// (16777216.0, 340282350000000000000000000000000000000.0); negative zero
+// "-0.0". None for infinities and not-a-number.
 std::optional<std::string> f32_text(float value);
 
 // Writes one value. Faults (a string that is not UTF-8, a non-finite float,
-// a key outside an object) are kept and reported by finish().
+// a key outside an object) are kept and reported by finish(); calls after a
+// fault do nothing. Indented output puts every element and member on a line
+// of its own, two spaces per level, "key": value, and empty containers as
+// [] and {}. Strings escape `"`, `\\` and control characters (\n \t \r \b \f,
+// others \u00XX); everything else, "/" and non-ASCII included, is written
+// as is.
 class Writer {
 public:
     explicit Writer(Style style = Style::Compact) : style_(style) {}
