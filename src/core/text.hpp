@@ -28,6 +28,16 @@ inline void append_utf8(std::string& out, char32_t c) {
     }
 }
 
+// Unicode's White_Space property (the ideographic space U+3000 among them).
+inline bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// C0 and C1 control characters, DEL included.
+inline bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+
 inline bool is_scalar(std::uint32_t u) { return u < 0x110000 && !(u >= 0xD800 && u <= 0xDFFF); }
 
 // Decodes the next scalar value at `pos` and advances past it; none (with
