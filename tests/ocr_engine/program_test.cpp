@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "fixture.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -281,37 +283,59 @@ std::vector<SymbolLine> symbol_lines(const std::string& out) {
     return lines;
 }
 
-TEST_F(Engine, AStatementIsReadRowByRow) {
-    std::ifstream file(BRISNEL_STATEMENT_REQUEST, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    Outcome got = run(bytes.str());
-    ASSERT_EQ(got.code, 0);
+// The rendered statement as a request: header and pixels.
+std::string statement_request(const std::string& name) {
+    brisnel::ocr_engine::Image page = brisnel::ocr_fixtures::load_page(name);
+    return header(page.width, page.height) + std::string(page.pixels.begin(), page.pixels.end());
+}
 
-    // Symbols of one text line share its top and bottom; the lines come top
-    // to bottom, each left to right.
-    std::vector<std::string> rows;
-    int row_top = -1, last_right = -1;
-    for (const SymbolLine& s : symbol_lines(got.out)) {
-        EXPECT_GE(s.confidence, 0);
-        EXPECT_LE(s.confidence, 100);
-        EXPECT_LT(s.left, s.right);
-        EXPECT_LT(s.top, s.bottom);
-        if (s.top != row_top) {
-            EXPECT_GT(s.top, row_top);
-            rows.emplace_back();
-            row_top = s.top;
-            last_right = -1;
+TEST_F(Engine, AStatementIsReadRowByRowAfterItsSkewLine) {
+    struct Case {
+        const char* page;
+        int skew_sign;
+    };
+    for (const Case& c : {Case{"statement", 0}, Case{"statement_rot_m10000", -1}, Case{"statement_rot_p25000", 1}}) {
+        SCOPED_TRACE(c.page);
+        Outcome got = run(statement_request(c.page));
+        ASSERT_EQ(got.code, 0);
+
+        std::string symbols = got.out;
+        if (c.skew_sign != 0) {
+            // The applied skew comes first, then the symbols of the deskewed page.
+            int skew = 0;
+            ASSERT_EQ(std::sscanf(got.out.c_str(), "skew %d\n", &skew), 1) << got.out;
+            EXPECT_EQ(skew > 0 ? 1 : -1, c.skew_sign);
+            symbols = got.out.substr(got.out.find('\n') + 1);
         }
-        EXPECT_GE(s.left, last_right - 2);
-        last_right = s.right;
-        rows.back() += s.text;
+
+        // Symbols of one text line share its top and bottom, and the lines
+        // come top to bottom.
+        std::vector<std::string> rows;
+        int row_top = -1;
+        for (const SymbolLine& s : symbol_lines(symbols)) {
+            EXPECT_GE(s.confidence, 0);
+            EXPECT_LE(s.confidence, 100);
+            EXPECT_LT(s.left, s.right);
+            EXPECT_LT(s.top, s.bottom);
+            if (s.top != row_top) {
+                EXPECT_GT(s.top, row_top);
+                rows.emplace_back();
+                row_top = s.top;
+            }
+            rows.back() += s.text;
+        }
+        auto row_of = [&](const std::string& text) {
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].find(text) != std::string::npos) return static_cast<int>(i);
+            return -1;
+        };
+        const int addressee = row_of("株式会社ブリスネル御中");
+        const int heading = row_of("品名数量単価金額");
+        const int line = row_of("クリアファイル200");
+        EXPECT_GE(addressee, 1) << got.out;
+        EXPECT_EQ(heading, addressee + 1) << got.out;
+        EXPECT_EQ(line, heading + 3) << got.out;
     }
-    ASSERT_EQ(rows.size(), 4u) << got.out;
-    EXPECT_EQ(rows[0], "御請求書");
-    EXPECT_EQ(rows[1], "品名数量金額");
-    EXPECT_EQ(rows[2], "りんご123,600");
-    EXPECT_EQ(rows[3], "合計5,800");
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #!/usr/bin/python3
-"""Renders a small business statement as an engine request: the 8-byte
-little-endian header (width, height) followed by the grey pixels.
+"""Renders an A4 statement page at 300 dpi (2480 x 3508) twice: as a
+brisnel-ocr request (8-byte little-endian header, width and height, then the
+grey pixels) and as PNG for the tesseract command.
 
-usage: render_statement.py OUT [--a4 PNG]
-  OUT    the request file
-  --a4   render a full A4 page at 300 dpi (2480 x 3508) instead of the small
-         statement, and also save it as PNG for other OCR programs
+usage: render_page.py REQUEST PNG
 """
 import struct
 import sys
@@ -13,25 +11,6 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 FONT = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
-
-# The rows of the small statement, each a list of (x, text); the test reads
-# them back in this order.
-ROWS = [
-    [(40, "御請求書")],
-    [(40, "品名"), (420, "数量"), (640, "金額")],
-    [(40, "りんご"), (420, "12"), (640, "3,600")],
-    [(40, "合計"), (640, "5,800")],
-]
-
-
-def small_statement():
-    font = ImageFont.truetype(FONT, 40)
-    image = Image.new("L", (900, 60 + 80 * len(ROWS)), 255)
-    draw = ImageDraw.Draw(image)
-    for i, row in enumerate(ROWS):
-        for x, text in row:
-            draw.text((x, 40 + 80 * i), text, font=font, fill=0)
-    return image
 
 
 def a4_statement():
@@ -58,21 +37,13 @@ def a4_statement():
 
 
 def main():
-    args = sys.argv[1:]
-    if not args:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
-    out = args[0]
-    png = None
-    if len(args) == 3 and args[1] == "--a4":
-        png = args[2]
-        image = a4_statement()
-    else:
-        image = small_statement()
-    with open(out, "wb") as f:
+    image = a4_statement()
+    with open(sys.argv[1], "wb") as f:
         f.write(struct.pack("<II", image.width, image.height))
         f.write(image.tobytes())
-    if png:
-        image.save(png)
+    image.save(sys.argv[2])
 
 
 if __name__ == "__main__":
