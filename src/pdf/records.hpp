@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "core/error.hpp"
+#include "core/json.hpp"
 
 namespace brisnel::pdf {
 
@@ -50,5 +54,27 @@ struct Page {
     std::vector<Row> rows;
     std::vector<std::uint8_t> pixels;  // RGBA preview, never serialised
 };
+
+// JSON of a row: keys "ocr", "skew", "review", "initial", "x", "centers",
+// "y", "height", "cells" in this order; "review", "initial" and "centers"
+// are left out when empty. Floats in their shortest round-trip form.
+void write_row(json::Writer& out, const Row& row);
+// Needs "y", "height" and "cells"; the rest default to false, 0 and empty
+// lists. Unknown keys are ignored, a repeated key is refused.
+Result<Row> read_row(const json::Value& value);
+
+// A list of rows as one compact JSON array, and back. Reading allows only
+// white space after the array.
+Result<std::string> rows_json(const std::vector<Row>& rows);
+Result<std::vector<Row>> read_rows(std::string_view text);
+Result<std::vector<Row>> read_rows(const json::Value& value);
+
+// JSON of a page: "count", "source" ([length, modification time]), "size"
+// ([width, height]) and "rows", all required when read; unknown keys are
+// ignored, a repeated key is refused. The pixels are not part of it.
+void write_page(json::Writer& out, const Page& page);
+Result<std::string> page_json(const Page& page);
+Result<Page> read_page(std::string_view text);
+Result<Page> read_page(const json::Value& value);
 
 }  // namespace brisnel::pdf
