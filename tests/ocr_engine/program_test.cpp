@@ -252,14 +252,6 @@ TEST_F(Engine, ABlankPageAnswersNothingAndEndsWithZero) {
     EXPECT_EQ(got.out, "");
 }
 
-TEST_F(Engine, PageModeNeedsBothRecognitionDataFiles) {
-    for (const char* folder : {"eng-only", "jpn-only", "corrupt-jpn", "none"}) {
-        Outcome got = run(white(64, 48), {}, folder);
-        EXPECT_EQ(got.code, 3) << folder;
-        EXPECT_EQ(got.out, "") << folder;
-    }
-}
-
 struct SymbolLine {
     int left, top, right, bottom, confidence;
     std::string text;
@@ -336,6 +328,19 @@ TEST_F(Engine, AStatementIsReadRowByRowAfterItsSkewLine) {
         EXPECT_EQ(heading, addressee + 1) << got.out;
         EXPECT_EQ(line, heading + 3) << got.out;
     }
+}
+
+TEST_F(Engine, PageModeNeedsBothRecognitionDataFiles) {
+    for (const char* folder : {"eng-only", "jpn-only", "corrupt-jpn", "none"}) {
+        Outcome got = run(white(64, 48), {}, folder);
+        EXPECT_EQ(got.code, 3) << folder;
+        EXPECT_EQ(got.out, "") << folder;
+    }
+    // The skew line is written before the recogniser starts, and stays.
+    Outcome got = run(statement_request("statement_rot_p25000"), {}, "eng-only");
+    EXPECT_EQ(got.code, 3);
+    EXPECT_EQ(got.out.rfind("skew ", 0), 0u) << got.out;
+    EXPECT_EQ(got.out.find('\n'), got.out.size() - 1) << got.out;
 }
 
 }  // namespace
