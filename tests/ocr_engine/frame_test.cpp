@@ -113,7 +113,7 @@ TEST(InkBox, FindsInkBelowTheThresholdInsideTheAreaOnly) {
 }
 
 TEST(InkBox, StrayInkBeyondALargeGapIsTrimmed) {
-    // A speck from the row above, a wide gap, then the cell's text.
+    // A fleck from the row above, a wide gap, then the cell's text.
     Image image(80, 80);
     fill(image, 5, 2, 8, 4);
     fill(image, 20, 30, 60, 60);
@@ -121,7 +121,7 @@ TEST(InkBox, StrayInkBeyondALargeGapIsTrimmed) {
     ASSERT_EQ(ink, (Box{5, 2, 60, 60}));
     EXPECT_EQ(trim_ink_box(image, ink), (Box{20, 30, 60, 60}));
 
-    // The same text with the speck below it.
+    // The same text with the fleck below it.
     Image below(80, 80);
     fill(below, 20, 2, 60, 32);
     fill(below, 5, 58, 8, 60);
