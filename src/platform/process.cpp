@@ -1,0 +1,277 @@
+#include "platform/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+
+extern char** environ;
+
+namespace brisnel::platform {
+
+Error os_error(int code) {
+    char text[32];
+    std::snprintf(text, sizeof text, " (os error %d)", code);
+    return Error(std::error_code(code, std::generic_category()).message() + text);
+}
+
+namespace {
+
+// A file descriptor closed when dropped.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Fd& operator=(Fd&& o) noexcept {
+        if (this != &o) {
+            reset();
+            fd_ = o.fd_;
+            o.fd_ = -1;
+        }
+        return *this;
+    }
+    ~Fd() { reset(); }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    [[nodiscard]] int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// A pipe whose both ends are close-on-exec and numbered above the standard
+// streams: other threads may spawn children at the same moment, and an end
+// leaked into one of them would keep our child from ever seeing end of file.
+// (An end numbered 0 to 2 would also survive its own dup2 with close-on-exec
+// still set.)
+Status make_pipe(Fd& read_end, Fd& write_end) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(os_error(errno));
+    Fd r(fds[0]), w(fds[1]);
+    for (Fd* end : {&r, &w}) {
+        if (end->get() <= 2) {
+            int moved = ::fcntl(end->get(), F_DUPFD_CLOEXEC, 3);
+            if (moved < 0) return fail(os_error(errno));
+            *end = Fd(moved);
+        }
+    }
+    read_end = std::move(r);
+    write_end = std::move(w);
+    return {};
+}
+
+Status set_nonblocking(int fd) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return fail(os_error(errno));
+    return {};
+}
+
+// posix_spawn's attribute and file-action objects, destroyed when dropped.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    bool has_actions = false, has_attr = false;
+    ~SpawnSetup() {
+        if (has_actions) posix_spawn_file_actions_destroy(&actions);
+        if (has_attr) posix_spawnattr_destroy(&attr);
+    }
+};
+
+// Reads what is there into `kept` up to `cap` bytes, discarding the rest.
+// Returns false at end of file or on a read error (the stream is done).
+bool drain(int fd, std::string& kept, std::uint64_t& total, std::size_t cap) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            total += static_cast<std::uint64_t>(got);
+            if (kept.size() < cap) {
+                std::size_t room = cap - kept.size();
+                kept.append(buffer, static_cast<std::size_t>(got) < room ? static_cast<std::size_t>(got) : room);
+            }
+            if (static_cast<std::size_t>(got) < sizeof buffer) return true;
+            continue;
+        }
+        if (got == 0) return false;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string Exit::text() const {
+    char buf[48];
+    if (signaled) std::snprintf(buf, sizeof buf, "signal: %d", signal);
+    else std::snprintf(buf, sizeof buf, "exit code: %d", code);
+    return buf;
+}
+
+void ignore_sigpipe() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGPIPE, &action, nullptr);
+    });
+}
+
+Result<Output> run(const Command& command, std::string_view input) {
+    ignore_sigpipe();
+    if (!command.program.is_absolute()) return fail(os_error(ENOENT).caused_by(command.program.string()));
+    if (command.input == Stream::Null && !input.empty()) return fail(os_error(EINVAL));
+
+    Fd in_read, in_write, out_read, out_write, err_read, err_write;
+    if (command.input == Stream::Pipe)
+        if (auto s = make_pipe(in_read, in_write); !s) return fail(s.error());
+    if (auto s = make_pipe(out_read, out_write); !s) return fail(s.error());
+    if (command.error == Stream::Pipe)
+        if (auto s = make_pipe(err_read, err_write); !s) return fail(s.error());
+
+    SpawnSetup setup;
+    if (int e = posix_spawn_file_actions_init(&setup.actions)) return fail(os_error(e));
+    setup.has_actions = true;
+    if (int e = posix_spawnattr_init(&setup.attr)) return fail(os_error(e));
+    setup.has_attr = true;
+
+    auto& fa = setup.actions;
+    int e = 0;
+    if (command.input == Stream::Pipe) e = posix_spawn_file_actions_adddup2(&fa, in_read.get(), 0);
+    else e = posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    if (!e) e = posix_spawn_file_actions_adddup2(&fa, out_write.get(), 1);
+    if (!e) {
+        if (command.error == Stream::Pipe) e = posix_spawn_file_actions_adddup2(&fa, err_write.get(), 2);
+        else e = posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    }
+    std::string directory;
+    if (!e && command.directory) {
+        directory = command.directory->string();
+        e = posix_spawn_file_actions_addchdir_np(&fa, directory.c_str());
+    }
+    if (e) return fail(os_error(e));
+
+    // The child starts with no blocked signals and default handlers for the
+    // ones this thread may have changed, except SIGPIPE, which stays ignored.
+    sigset_t empty, defaults;
+    sigemptyset(&empty);
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGALRM}) sigaddset(&defaults, s);
+    if ((e = posix_spawnattr_setsigmask(&setup.attr, &empty)) ||
+        (e = posix_spawnattr_setsigdefault(&setup.attr, &defaults)) ||
+        (e = posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)))
+        return fail(os_error(e));
+
+    std::vector<std::string> argv_text;
+    argv_text.reserve(command.args.size() + 1);
+    argv_text.push_back(command.program.string());
+    for (const auto& a : command.args) argv_text.push_back(a);
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<char*> envp;
+    std::string removed_prefix = command.remove_env ? *command.remove_env + "=" : std::string();
+    for (char** v = environ; v && *v; ++v) {
+        if (command.remove_env && std::strncmp(*v, removed_prefix.c_str(), removed_prefix.size()) == 0) continue;
+        envp.push_back(*v);
+    }
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    // glibc's posix_spawn waits for the exec, so a program that cannot be
+    // run comes back here as an error rather than as a child's exit status.
+    e = posix_spawn(&pid, argv_text[0].c_str(), &fa, &setup.attr, argv.data(), envp.data());
+    if (e) return fail(os_error(e));
+
+    // The child holds its own ends now.
+    in_read.reset();
+    out_write.reset();
+    err_write.reset();
+
+    Output result;
+    std::size_t written = 0;
+    if (in_write) {
+        if (input.empty()) in_write.reset();
+        else if (auto s = set_nonblocking(in_write.get()); !s) {
+            result.write_error = s.error();
+            in_write.reset();
+        }
+    }
+    if (auto s = set_nonblocking(out_read.get()); !s) return fail(s.error());
+    if (err_read)
+        if (auto s = set_nonblocking(err_read.get()); !s) return fail(s.error());
+
+    while (in_write || out_read || err_read) {
+        pollfd fds[3];
+        nfds_t n = 0;
+        int in_at = -1, out_at = -1, err_at = -1;
+        if (in_write) { in_at = static_cast<int>(n); fds[n++] = {in_write.get(), POLLOUT, 0}; }
+        if (out_read) { out_at = static_cast<int>(n); fds[n++] = {out_read.get(), POLLIN, 0}; }
+        if (err_read) { err_at = static_cast<int>(n); fds[n++] = {err_read.get(), POLLIN, 0}; }
+        int ready = ::poll(fds, n, -1);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            // Polling cannot fail here short of a broken system; stop feeding
+            // and reading, and still reap the child below.
+            result.write_error = os_error(errno);
+            in_write.reset();
+            out_read.reset();
+            err_read.reset();
+            break;
+        }
+        if (in_at >= 0 && fds[in_at].revents) {
+            for (;;) {
+                ssize_t put = ::write(in_write.get(), input.data() + written, input.size() - written);
+                if (put > 0) {
+                    written += static_cast<std::size_t>(put);
+                    if (written == input.size()) { in_write.reset(); break; }
+                    continue;
+                }
+                if (put < 0 && errno == EINTR) continue;
+                if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+                result.write_error = os_error(put < 0 ? errno : EIO);
+                in_write.reset();
+                break;
+            }
+        }
+        if (out_at >= 0 && fds[out_at].revents &&
+            !drain(out_read.get(), result.out, result.out_total, command.output_cap))
+            out_read.reset();
+        if (err_at >= 0 && fds[err_at].revents &&
+            !drain(err_read.get(), result.err, result.err_total, command.error_cap))
+            err_read.reset();
+    }
+
+    int status = 0;
+    for (;;) {
+        pid_t got = ::waitpid(pid, &status, 0);
+        if (got == pid) break;
+        if (got < 0 && errno == EINTR) continue;
+        return fail(os_error(got < 0 ? errno : ECHILD));
+    }
+    if (WIFSIGNALED(status)) {
+        result.status.signaled = true;
+        result.status.signal = WTERMSIG(status);
+    } else {
+        result.status.code = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+}  // namespace brisnel::platform
