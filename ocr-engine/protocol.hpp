@@ -69,7 +69,7 @@ std::int64_t read_skew_argument(const char* text);
 // Reads up to size bytes, retrying short reads; returns how many arrived.
 std::size_t read_fully(std::FILE* in, void* buffer, std::size_t size);
 
-// The header; exit_bad_header when it is short or names a bad size.
+// The header; none when it is short or names a bad size (exit code 1).
 std::optional<RequestHeader> read_request(std::FILE* in);
 bool header_size_valid(const RequestHeader& header);
 
