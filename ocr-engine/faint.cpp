@@ -1,0 +1,255 @@
+#include "faint.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "glyph.hpp"
+
+namespace brisnel::ocr_engine {
+
+namespace {
+
+constexpr std::size_t max_component = 16'384;
+
+}  // namespace
+
+void enhance_faint_components(Image& image) {
+    const auto width = static_cast<std::int32_t>(image.width);
+    const auto height = static_cast<std::int32_t>(image.height);
+    if (image.pixels.empty()) return;
+    auto& px = image.pixels;
+    const auto at = [&](std::int32_t x, std::int32_t y) -> std::uint8_t& {
+        return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    };
+    std::vector<std::uint8_t> visited(px.size(), 0);
+    std::vector<std::uint32_t> queue;
+    constexpr std::array<std::array<int, 2>, 8> neighbours{
+        {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
+
+    for (std::int32_t sy = 0; sy < height; ++sy) {
+        for (std::int32_t sx = 0; sx < width; ++sx) {
+            const std::size_t seed = static_cast<std::size_t>(sy) * width + sx;
+            if (visited[seed] || px[seed] < 165 || px[seed] > 225) continue;
+
+            visited[seed] = 1;
+            queue.clear();
+            queue.push_back(static_cast<std::uint32_t>(seed));
+            std::size_t head = 0;
+            bool rejected = false;
+            // Once a component reaches the cap it is rejected whole, but the
+            // rest of its patch is still flooded and marked visited, so no
+            // part of it seeds a component of its own later.
+            bool capped = false;
+            std::size_t dropped = 0;  // queue entries forgotten after capping
+            std::int32_t left = sx, right = sx, top = sy, bottom = sy;
+            std::uint8_t minimum = 255;
+
+            while (head < queue.size()) {
+                const std::uint32_t i = queue[head++];
+                const auto x = static_cast<std::int32_t>(i % static_cast<std::uint32_t>(width));
+                const auto y = static_cast<std::int32_t>(i / static_cast<std::uint32_t>(width));
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                minimum = std::min(minimum, px[i]);
+                if (x == 0 || y == 0 || x == width - 1 || y == height - 1) {
+                    rejected = true;
+                    continue;
+                }
+                for (const auto& [dx, dy] : neighbours) {
+                    const std::size_t j = static_cast<std::size_t>(y + dy) * width + static_cast<std::size_t>(x + dx);
+                    const std::uint8_t q = px[j];
+                    if (q <= 164) {
+                        rejected = true;
+                        continue;
+                    }
+                    if (q >= 234 || visited[j]) continue;
+                    if (!capped && queue.size() + dropped >= max_component) {
+                        rejected = true;
+                        capped = true;
+                    }
+                    visited[j] = 1;
+                    queue.push_back(static_cast<std::uint32_t>(j));
+                }
+                // A capped flood keeps only its frontier in memory.
+                if (capped && head > 65'536 && head * 2 > queue.size()) {
+                    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+                    dropped += head;
+                    head = 0;
+                }
+            }
+            if (rejected) continue;
+
+            const std::int32_t h = bottom - top + 1;
+            const std::int32_t w = right - left + 1;
+            const auto n = static_cast<long long>(queue.size());
+            if (h < 8 || h > 160 || h - 1 >= 3 * w || 3 * h < 2 * w || n < static_cast<long long>(w) * h / 10)
+                continue;
+
+            // Very dark print on the same rows, within one component height.
+            std::int32_t dark = 0;
+            const std::int32_t from = std::max(left - h, 0);
+            const std::int32_t to = std::min(right + h, width - 1);
+            for (std::int32_t y = top; y <= bottom && dark < h; ++y)
+                for (std::int32_t x = from; x <= to && dark < h; ++x)
+                    if (at(x, y) < 100) ++dark;
+            if (dark < h) continue;
+
+            const int m = minimum;
+            for (std::uint32_t i : queue) px[i] = static_cast<std::uint8_t>((px[i] - m) * 255 / (255 - m));
+        }
+    }
+}
+
+void normalize_contrast(Image& image, bool column_mode) {
+    const auto width = static_cast<std::int32_t>(image.width);
+    const auto height = static_cast<std::int32_t>(image.height);
+    if (image.pixels.empty()) return;
+    const std::vector<std::uint8_t> copy = image.pixels;
+    const auto src = [&](std::int32_t x, std::int32_t y) -> int {
+        return copy[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+    };
+    const auto dst = [&](std::int32_t x, std::int32_t y) -> std::uint8_t& {
+        return image.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+    };
+
+    std::array<std::int32_t, 256> histogram{};
+    for (std::int32_t ty = 0; ty < height; ty += 16) {
+        const std::int32_t tile_bottom = std::min(ty + 16, height);
+        for (std::int32_t tx = 0; tx < width; tx += 48) {
+            const std::int32_t tile_right = std::min(tx + 48, width);
+            const std::int32_t wx0 = std::max(tx - 24, 0), wx1 = std::min(tile_right + 24, width);
+            const std::int32_t wy0 = std::max(ty - 8, 0), wy1 = std::min(tile_bottom + 8, height);
+            histogram.fill(0);
+            for (std::int32_t y = wy0; y < wy1; ++y)
+                for (std::int32_t x = wx0; x < wx1; ++x) ++histogram[static_cast<std::size_t>(src(x, y))];
+            const std::int32_t n = (wx1 - wx0) * (wy1 - wy0);
+            const std::int32_t black_count = std::max(5, n / 200);
+            const std::int32_t white_count = 3 * n / 4;
+            int black = 256, white = 256;
+            std::int32_t cumulative = 0;
+            for (int level = 0; level < 256; ++level) {
+                cumulative += histogram[static_cast<std::size_t>(level)];
+                if (black == 256 && cumulative >= black_count) black = level;
+                if (white == 256 && cumulative >= white_count) white = level;
+            }
+            if (white < 200 || std::min(white, 255) - std::min(black, 255) <= 25) continue;
+
+            if (black >= 100) {
+                for (std::int32_t y = ty; y < tile_bottom; ++y)
+                    for (std::int32_t x = tx; x < tile_right; ++x)
+                        dst(x, y) = static_cast<std::uint8_t>(std::clamp((src(x, y) - black) * 255 / (white - black), 0, 255));
+                continue;
+            }
+            if (!column_mode || black < 20) continue;
+
+            // Close one-pixel breaks in thin strokes of faint print.
+            const std::int32_t y0 = std::max(ty, 2), y1 = std::min(tile_bottom, height - 2);
+            const std::int32_t x0 = std::max(tx, 2), x1 = std::min(tile_right, width - 2);
+            for (std::int32_t y = y0; y < y1; ++y) {
+                for (std::int32_t x = x0; x < x1; ++x) {
+                    if (src(x, y) < black + 60) continue;
+                    int dark = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if ((dx != 0 || dy != 0) && src(x + dx, y + dy) < 150) ++dark;
+                    if (dark < 3) continue;
+                    const int l = src(x - 1, y), r = src(x + 1, y);
+                    if (std::min(l, r) <= 129) {
+                        const int v = std::max(std::min(src(x - 2, y), l), std::min(src(x + 2, y), r));
+                        if (v <= 129) dst(x, y) = static_cast<std::uint8_t>(v);
+                    }
+                    const int u = src(x, y - 1), d = src(x, y + 1);
+                    if (std::min(u, d) <= 129) {
+                        const int v = std::max(std::min(src(x, y - 2), u), std::min(src(x, y + 2), d));
+                        if (v <= 129) dst(x, y) = static_cast<std::uint8_t>(v);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void repair_rings(Image& image) {
+    const auto width = static_cast<std::int32_t>(image.width);
+    const auto height = static_cast<std::int32_t>(image.height);
+    if (image.pixels.empty()) return;
+    const auto px = [&](std::int32_t x, std::int32_t y) {
+        return image.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+    };
+    std::vector<bool> inked_row(static_cast<std::size_t>(height), false);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            if (px(x, y) < 165) {
+                inked_row[static_cast<std::size_t>(y)] = true;
+                break;
+            }
+
+    const auto repair_band = [&](std::int32_t band_top, std::int32_t band_bottom) {  // inclusive rows
+        const std::int32_t h = band_bottom - band_top + 1;
+        const std::int32_t g = std::max(5, h / 2);
+        const auto inked_column = [&](std::int32_t x) {
+            for (std::int32_t y = band_top; y <= band_bottom; ++y)
+                if (px(x, y) < 195) return true;
+            return false;
+        };
+        const auto try_candidate = [&](std::int32_t a, std::int32_t b) {
+            if (b - a < 5 || b - a >= 11 * h / 10) return;
+            std::int32_t first = -1, last = -1;
+            for (std::int32_t y = band_top; y <= band_bottom; ++y)
+                for (std::int32_t x = a; x <= b; ++x)
+                    if (px(x, y) < 195) {
+                        if (first < 0) first = y;
+                        last = y;
+                        break;
+                    }
+            if (first < 0 || last - first <= 8) return;
+            const Box box{a, first, b + 1, last + 1};
+            GlyphImage glyph = crop_glyph(image, box);
+            if (classify_ring(glyph) != ring_none) return;
+            if (!close_stroke_gaps(glyph, true)) return;
+            const int repaired = classify_ring(glyph);
+            if (repaired == ring_narrow || repaired == ring_wide) paste_glyph(image, box, glyph);
+        };
+
+        std::int32_t start = -1, last = -1;
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (inked_column(x)) {
+                if (start < 0) start = x;
+                last = x;
+            } else if (start >= 0 && x - last >= g) {
+                try_candidate(start, last);
+                start = -1;
+            }
+        }
+        if (start >= 0) try_candidate(start, last);
+    };
+
+    std::int32_t y = 0;
+    while (y < height) {
+        if (!inked_row[static_cast<std::size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        const std::int32_t top = y;
+        std::int32_t last = y;
+        std::int32_t blank = 0;
+        for (++y; y < height; ++y) {
+            if (inked_row[static_cast<std::size_t>(y)]) {
+                last = y;
+                blank = 0;
+            } else if (++blank > 5) {
+                break;
+            }
+        }
+        const std::int32_t h = last - top + 1;
+        if (h >= 10 && h <= 160) repair_band(top, last);
+        y = last + 1;
+    }
+}
+
+}  // namespace brisnel::ocr_engine
