@@ -74,7 +74,7 @@ public:
     Connection& operator=(Connection&& other) noexcept;
     ~Connection();
 
-    // The raw handle, for inspection; the connection keeps owning it.
+    // The raw handle, for tests and diagnostics; the connection keeps owning it.
     [[nodiscard]] sqlite3* handle() const { return db_; }
 
 private:
