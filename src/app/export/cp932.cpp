@@ -109,10 +109,30 @@ std::string decode(std::string_view bytes) {
 }
 
 bool round_trip(std::string_view utf8, std::string& out) {
+    // The encoder writes single bytes only outside the lead-byte ranges, so
+    // the decoder reads each character's bytes apart from their neighbours:
+    // decoding the whole text equals decoding character by character, which
+    // needs no second buffer.
     const std::size_t mark = out.size();
-    if (!encode(utf8, out) || decode(std::string_view(out).substr(mark)) != utf8) {
-        out.resize(mark);
-        return false;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto c = next_utf8(utf8, pos);
+        const std::size_t at = out.size();
+        if (!c || !encode_one(*c, out)) {
+            out.resize(mark);
+            return false;
+        }
+        const auto b = static_cast<unsigned char>(out[at]);
+        char32_t back;
+        if (out.size() - at == 1) back = b <= 0x80 ? b : 0xFF61 - 0xA1 + b;
+        else {
+            const auto t = static_cast<unsigned char>(out[at + 1]);
+            back = kIndex[(b - (b < 0xA0 ? 0x81 : 0xC1)) * 188 + t - (t < 0x7F ? 0x40 : 0x41)];
+        }
+        if (back != *c) {
+            out.resize(mark);
+            return false;
+        }
     }
     return true;
 }

@@ -82,11 +82,16 @@ Status write_text(platform::TempFile& file, const Sequence& rows, Options option
         const auto& row = rows[r];
         for (std::size_t c = 0; c < row.size(); ++c) {
             const std::string& cell = row[c];
-            if (cell.find_first_of(std::string_view("\t\n\r\0", 4)) != std::string::npos)
+            bool breaks = false, quotes = false;
+            for (const char ch : cell) {
+                breaks |= ch == '\t' || ch == '\n' || ch == '\r' || ch == '\0';
+                quotes |= ch == '"' || ch == ',';
+            }
+            if (breaks)
                 return fail(numbered("%zu行%zu列にタブ・改行またはNULがあります。Excel を選んでください", r + 1, c + 1));
             if (!raw && formula(cell)) return fail("数式として解釈される可能性があります");
             std::string_view field = cell;
-            if (csv && cell.find_first_of("\",") != std::string::npos) {
+            if (csv && quotes) {
                 quoted.assign(1, '"');
                 for (const char ch : cell) {
                     if (ch == '"') quoted += '"';
