@@ -18,7 +18,7 @@
 
 namespace brisnel::app {
 
-using Cell = std::pair<std::size_t, std::size_t>;  // (row, column), from 0
+using Cell = store::Cell;                            // (row, column), from 0
 using Range = std::pair<std::size_t, std::size_t>;  // rows start up to, not including, end
 
 struct Sheet {
