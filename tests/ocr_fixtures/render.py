@@ -184,20 +184,20 @@ def rotated_statement(millionths):
 # ---------------------------------------------------------------- grid, dots
 
 def digit_comb():
-    """Digits written one per box in a comb of closely spaced vertical lines."""
-    img = blank(480, 200)
+    """Digits written one per box in a comb of closely spaced vertical lines,
+    tall enough to fill one 128-row band of the page."""
+    img = blank(480, 220)
     d = ImageDraw.Draw(img)
-    left, top, pitch, boxes = 100, 30, 34, 7
+    left, top, pitch, boxes, tall = 100, 20, 28, 7, 180
     d.rectangle([left, top, left + pitch * boxes + 1, top + 1], fill=0)
-    d.rectangle([left, top + 138, left + pitch * boxes + 1, top + 139], fill=0)
+    d.rectangle([left, top + tall - 2, left + pitch * boxes + 1, top + tall - 1], fill=0)
     f = Fixture("digit_comb", img)
     for i in range(boxes + 1):
         x = left + i * pitch
-        d.rectangle([x, top, x + 1, top + 139], fill=0)
-        f.note("rule_v", x, top, top + 140, 2)
+        d.rectangle([x, top, x + 1, top + tall - 1], fill=0)
+        f.note("rule_v", x, top, top + tall, 2)
     for i, ch in enumerate("1234567"):
-        text(d, (left + i * pitch + 8, top + 50), ch, 28)
-    f.img = img
+        text(d, (left + i * pitch + 8, top + 70), ch, 22)
     return f
 
 

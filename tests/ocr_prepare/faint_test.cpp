@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "draw.hpp"
+#include "faint.hpp"
+#include "fixture.hpp"
+#include "glyph.hpp"
+
+namespace {
+
+using namespace brisnel::ocr_engine;
+using namespace brisnel::ocr_test;
+
+// A faint grey glyph-like patch: a 12 x 20 block of values 170..220.
+void faint_patch(Image& img, int x0, int y0, int w = 12, int h = 20) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) fill(img, x0 + x, y0 + y, x0 + x + 1, y0 + y + 1, 170 + (x + y) % 51);
+}
+
+TEST(FaintComponents, StretchedOnlyBesideVeryDarkPrint) {
+    Image alone(200, 60);
+    faint_patch(alone, 50, 20);
+    const Image before = alone;
+    enhance_faint_components(alone);
+    EXPECT_EQ(alone.pixels, before.pixels);
+
+    Image beside(200, 60);
+    faint_patch(beside, 50, 20);
+    fill(beside, 70, 18, 74, 42);  // black text on the same line
+    enhance_faint_components(beside);
+    EXPECT_EQ(px(beside, 50, 20), 0);                            // the darkest pixel becomes black
+    EXPECT_EQ(px(beside, 50 + 10, 20 + 10), (190 - 170) * 255 / 85);  // the rest stretched
+    EXPECT_EQ(px(beside, 72, 30), 0);
+}
+
+TEST(FaintComponents, BorderOrDarkContactKeepsThePatch) {
+    Image border(200, 60);
+    faint_patch(border, 0, 20);
+    fill(border, 20, 18, 24, 42);
+    const Image b = border;
+    enhance_faint_components(border);
+    EXPECT_EQ(border.pixels, b.pixels);
+
+    Image touching(200, 60);
+    faint_patch(touching, 50, 20);
+    fill(touching, 62, 18, 66, 42, 164);  // at or below 164 right beside the patch
+    fill(touching, 80, 18, 84, 42);
+    const Image t = touching;
+    enhance_faint_components(touching);
+    EXPECT_EQ(touching.pixels, t.pixels);
+}
+
+TEST(FaintComponents, AreaOverTheCapIsRejectedWhole) {
+    // A 127 x 127 grey square joined by a thin neck to a small grey block,
+    // with black print beside the block. The square alone stays under the cap
+    // of 16,384 pixels; the flood reaches the cap inside the small block, whose
+    // remaining part must not become a component of its own.
+    Image img(260, 200);
+    fill(img, 10, 10, 137, 137, 200);
+    fill(img, 137, 130, 147, 131, 200);
+    fill(img, 147, 120, 167, 146, 200);
+    fill(img, 172, 110, 176, 160, 0);
+    const Image before = img;
+    enhance_faint_components(img);
+    EXPECT_EQ(img.pixels, before.pixels);
+
+    // The small block on its own is a faint component and is darkened.
+    Image small(260, 200);
+    fill(small, 147, 120, 167, 146, 200);
+    fill(small, 172, 110, 176, 160, 0);
+    enhance_faint_components(small);
+    EXPECT_EQ(px(small, 150, 130), 0);
+}
+
+TEST(TileContrast, FlatTileIsUnchanged) {
+    for (bool column : {false, true}) {
+        Image img(96, 32, 240);
+        normalize_contrast(img, column);
+        EXPECT_EQ(px(img, 10, 10), 240);
+    }
+}
+
+TEST(TileContrast, LightGreyTextIsStretchedToFullRange) {
+    // Mostly white (250) with light grey strokes (120): black point 120, white point 250.
+    Image img(96, 32, 250);
+    for (int x = 4; x < 92; x += 6) fill(img, x, 4, x + 1, 28, 120);
+    normalize_contrast(img, false);
+    EXPECT_EQ(px(img, 4, 10), 0);
+    EXPECT_EQ(px(img, 5, 10), 255);
+}
+
+// A tile with dark strokes (black point 50) and a one-pixel break in a stroke.
+Image broken_stroke_tile() {
+    Image img(96, 32, 250);
+    for (int x = 6; x < 90; x += 12) fill(img, x, 2, x + 1, 30, 50);
+    fill(img, 10, 15, 40, 17, 90);  // a horizontal stroke, two rows thick...
+    fill(img, 25, 15, 26, 17, 200);  // ...broken by one light column
+    return img;
+}
+
+TEST(TileContrast, FaintStrokesAreFilledInColumnModeOnly) {
+    Image page = broken_stroke_tile();
+    const Image before = page;
+    normalize_contrast(page, false);
+    EXPECT_EQ(page.pixels, before.pixels);
+
+    Image column = broken_stroke_tile();
+    normalize_contrast(column, true);
+    EXPECT_EQ(px(column, 25, 15), 90);
+    EXPECT_EQ(px(column, 25, 16), 90);
+    EXPECT_EQ(px(column, 60, 25), 250);
+}
+
+TEST(RepairRings, BrokenZeroInATextBandIsClosed) {
+    Image page = brisnel::ocr_fixtures::load_page("ring_zero_broken");
+    const auto note = brisnel::ocr_fixtures::notes("ring_zero_broken", "glyph").at(0);
+    const Box box{std::stoi(note[0]), std::stoi(note[1]), std::stoi(note[2]), std::stoi(note[3])};
+    ASSERT_EQ(classify_ring(crop_glyph(page, box)), ring_none);
+    repair_rings(page);
+    EXPECT_EQ(classify_ring(crop_glyph(page, box)), ring_narrow);
+}
+
+TEST(RepairRings, OpenShapesAndTallBandsAreLeftAlone) {
+    Image c = brisnel::ocr_fixtures::load_page("ring_letter_c");
+    const Image before = c;
+    repair_rings(c);
+    EXPECT_EQ(c.pixels, before.pixels);
+
+    // A broken ring in a band taller than 160 rows (with a tall bar beside it).
+    Image tall(120, 200);
+    ring(tall, 20, 20, 24, 30, 2.0);
+    fill(tall, 30, 20, 34, 23, 255);  // break the top stroke at its centre
+    fill(tall, 90, 5, 93, 195);
+    const Image t = tall;
+    repair_rings(tall);
+    EXPECT_EQ(tall.pixels, t.pixels);
+
+    // The same ring in a band of its own is repaired.
+    Image band(120, 60);
+    ring(band, 20, 20, 24, 30, 2.0);
+    fill(band, 30, 20, 34, 23, 255);
+    repair_rings(band);
+    EXPECT_LT(px(band, 31, 21), 165);  // the second row of the top stroke is rejoined
+    EXPECT_EQ(classify_ring(crop_glyph(band, Box{20, 20, 44, 50})), ring_wide);
+}
+
+}  // namespace
