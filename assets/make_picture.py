@@ -182,12 +182,10 @@ def background(canvas):
         d.ellipse(box(x - rr, y - rr, x + rr, y + rr), fill=c)
 
 
-def icon(canvas):
-    left, top, side = ICON
-    # Clear the icon's square: the corners outside the tile stay transparent.
-    clear = Image.new("RGBA", (s(side), s(side)), (0, 0, 0, 0))
-    canvas.paste(clear, (s(left), s(top)))
-
+def icon():
+    """The 330 x 330 icon, drawn apart and scaled on its own so that no colour
+    of the surround bleeds into its transparent corners."""
+    side = ICON[2]
     tile = layer(side, side)
     m = 16
     # Soft shadow inside the square.
@@ -243,15 +241,15 @@ def icon(canvas):
     d.ellipse(box(cx - r, cy - r, cx + r, cy + r), outline=WHITE, width=s(11))
     d.arc(box(cx - r + 16, cy - r + 16, cx + r - 16, cy + r - 16), 195, 255, fill=WHITE, width=s(6))
 
-    canvas.alpha_composite(tile, (s(left), s(top)))
+    return tile.resize((side, side), Image.LANCZOS)
 
 
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "brisnel.webp")
     canvas = Image.new("RGBA", (s(SIZE), s(SIZE)), SURROUND)
     background(canvas)
-    icon(canvas)
     picture = canvas.resize((SIZE, SIZE), Image.LANCZOS)
+    picture.paste(icon(), (ICON[0], ICON[1]))
     picture.save(out, "WEBP", lossless=True, quality=100, method=6)
     print(out, os.path.getsize(out), "bytes")
 

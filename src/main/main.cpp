@@ -1,0 +1,52 @@
+// brisnel: the windowed application, and also its own PDF page worker and
+// column worker, chosen by the first argument.
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "main/roles.hpp"
+#include "main/window.hpp"
+#include "pdf/ocr/worker.hpp"
+#include "pdf/worker.hpp"
+
+namespace {
+
+brisnel::Status run(brisnel::main::Role role) {
+    using namespace brisnel::main;
+    return std::visit(
+        [](auto&& r) -> brisnel::Status {
+            using T = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<T, PdfWorkerRole>) {
+                return brisnel::pdf::worker(r.document, r.page, r.rows, r.text_only, r.ocr);
+            } else if constexpr (std::is_same_v<T, ColumnWorkerRole>) {
+                return brisnel::pdf::ocr::worker(r.document, r.page);
+            } else {
+                return run_window(std::move(r.paths), default_window_options());
+            }
+        },
+        std::move(role));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef SIGPIPE
+    // A parent that stops reading must show up as a write error, not end the
+    // process without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto role = brisnel::main::parse_command_line(args);
+    const brisnel::Status status = role ? run(std::move(*role)) : brisnel::Status(std::unexpected(role.error()));
+    if (!status) {
+        const std::string text = status.error().report();
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "main/window.hpp"
+
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <GL/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/app.hpp"
+#include "main/fonts.hpp"
+#include "main/picture.hpp"
+#include "main/style.hpp"
+
+namespace brisnel::main {
+
+namespace {
+
+// GLFW reports its failures through a callback; the last text is kept for
+// the error the window role ends with.
+std::string& last_glfw_error() {
+    static std::string text;
+    return text;
+}
+
+void on_glfw_error(int, const char* description) { last_glfw_error() = description ? description : ""; }
+
+Error glfw_failure() {
+    const std::string& text = last_glfw_error();
+    return Error(text.empty() ? std::string("ウィンドウを作成できません") : text);
+}
+
+// Frames drawn after input settles the toolkit's layout (hover, sizes)
+// before the loop waits again.
+constexpr int kSettleFrames = 3;
+
+class Window {
+public:
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() {
+        app_.reset();  // textures go while the drawing context is current
+        if (imgui_) {
+            if (backends_) {
+                ImGui_ImplOpenGL3_Shutdown();
+                ImGui_ImplGlfw_Shutdown();
+            }
+            ImGui::DestroyContext();
+        }
+        if (window_) glfwDestroyWindow(window_);
+        if (glfw_) glfwTerminate();
+    }
+
+    Status run(std::vector<std::filesystem::path> paths, const WindowOptions& options) {
+        const Rgba picture = builtin_picture();
+        Rgba icon = cut(picture, kIconLeft, kIconTop, kIconSide, kIconSide);
+
+        glfwSetErrorCallback(on_glfw_error);
+        if (!glfwInit()) return fail(glfw_failure());
+        glfw_ = true;
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        window_ = glfwCreateWindow(kWindowWidth, kWindowHeight, kWindowTitle, nullptr, nullptr);
+        if (!window_) return fail(glfw_failure());
+        glfwSetWindowSizeLimits(window_, kMinWindowWidth, kMinWindowHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
+        const GLFWimage image{icon.width, icon.height, icon.pixels.data()};
+        glfwSetWindowIcon(window_, 1, &image);
+        glfwMakeContextCurrent(window_);
+        glfwSwapInterval(1);
+
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        imgui_ = true;
+        ImGuiIO& io = ImGui::GetIO();
+        // Nothing of the toolkit's own state is kept between runs.
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        install_style(ImGui::GetStyle());
+        build_fonts(*io.Fonts, options.font_files);
+        if (!ImGui_ImplGlfw_InitForOpenGL(window_, true) || !ImGui_ImplOpenGL3_Init("#version 130")) {
+            return fail(Error("ウィンドウを作成できません"));
+        }
+        backends_ = true;
+
+        app::Texture icon_texture = app::Texture::upload(icon.pixels.data(), icon.width, icon.height);
+        const Rgba back = background(picture);
+        app::Texture picture_texture = app::Texture::upload(back.pixels.data(), back.width, back.height);
+        app_.emplace(app::App::create(std::move(paths), std::move(icon_texture), std::move(picture_texture)));
+
+        loop(options);
+        return {};
+    }
+
+private:
+    void loop(const WindowOptions& options) {
+        unsigned long frame = 0;
+        int settle = kSettleFrames;
+        while (!glfwWindowShouldClose(window_)) {
+            if (settle <= 0) {
+                glfwWaitEvents();
+                settle = kSettleFrames;
+                if (glfwWindowShouldClose(window_)) break;
+            } else {
+                glfwPollEvents();
+            }
+            --settle;
+
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplGlfw_NewFrame();
+            ImGui::NewFrame();
+            app_->update();
+            ImGui::Render();
+
+            int width = 0, height = 0;
+            glfwGetFramebufferSize(window_, &width, &height);
+            glViewport(0, 0, width, height);
+            glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            glfwSwapBuffers(window_);
+
+            ++frame;
+            if (frame == 1) {
+                // The atlas lives on the card now; its pixels and the font
+                // files are no longer needed in memory.
+                ImGui::GetIO().Fonts->ClearTexData();
+            }
+            if (options.after_frame) options.after_frame(FrameReport{frame, ImGui::GetIO().Fonts});
+        }
+    }
+
+    bool glfw_ = false;
+    bool imgui_ = false;
+    bool backends_ = false;
+    GLFWwindow* window_ = nullptr;
+    std::optional<app::App> app_;
+};
+
+}  // namespace
+
+WindowOptions default_window_options() { return WindowOptions{japanese_font_files(), {}}; }
+
+Status run_window(std::vector<std::filesystem::path> paths, const WindowOptions& options) {
+    Window window;
+    return window.run(std::move(paths), options);
+}
+
+}  // namespace brisnel::main
