@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "draw.hpp"
 #include "fixture.hpp"
 #include "rules.hpp"
+#include "skew.hpp"
 
 namespace {
 
@@ -43,22 +45,32 @@ TEST(RemoveRules, RenderedStatementLosesItsRulesButKeepsCrossingStrokes) {
     EXPECT_EQ(count_below(page, 40, 15, 200, 60, 128), count_below(before, 40, 15, 200, 60, 128));
 }
 
-TEST(RemoveRules, DeskewedStatementLosesItsRules) {
-    // Rotated and turned back: softer, thicker rules.
-    Image page = load_page("statement_rot_p10000");
-    const auto rules = notes("statement_rot_p10000", "rotate");
-    ASSERT_EQ(rules.size(), 1u);
-    EXPECT_FALSE(remove_rules(page, 10'000));
-    // The page is still rotated, so test only that the long rows of dark
-    // pixels the rules made are gone: no row keeps a run over 400 pixels.
-    for (std::uint32_t y = 0; y < page.height; ++y) {
-        int run = 0, longest = 0;
-        for (std::uint32_t x = 0; x < page.width; ++x) {
-            run = page.at(x, y) < 128 ? run + 1 : 0;
+// The longest run of pixels below 128 along any row (or column).
+int longest_dark_run(const Image& img, bool rows) {
+    const int lines = static_cast<int>(rows ? img.height : img.width);
+    const int length = static_cast<int>(rows ? img.width : img.height);
+    int longest = 0;
+    for (int l = 0; l < lines; ++l) {
+        int run = 0;
+        for (int p = 0; p < length; ++p) {
+            run = (rows ? px(img, p, l) : px(img, l, p)) < 128 ? run + 1 : 0;
             longest = std::max(longest, run);
         }
-        ASSERT_LT(longest, 400) << "row " << y;
     }
+    return longest;
+}
+
+TEST(RemoveRules, DeskewedStatementLosesItsRules) {
+    // A rotated scan turned back: its rules are softer and thicker.
+    Image page = load_page("statement_rot_p10000");
+    const int skew = estimate_skew(page);
+    ASSERT_NE(skew, 0);
+    deskew_image(page, skew);
+    ASSERT_GT(longest_dark_run(page, true), 1000);
+    ASSERT_GT(longest_dark_run(page, false), 400);
+    EXPECT_FALSE(remove_rules(page, skew));
+    EXPECT_LT(longest_dark_run(page, true), 200);
+    EXPECT_LT(longest_dark_run(page, false), 200);
 }
 
 struct LengthCase {
@@ -159,6 +171,10 @@ TEST(RemoveRules, CombOfDigitBoxesMakesAGridPage) {
     Image four = comb(4);
     EXPECT_TRUE(remove_rules(four, 0));
     EXPECT_EQ(count_below(four, 0, 0, 400, 220, 128), 0);  // the comb's lines are marked as segments
+    // A line counts when it starts close after the previous one, so three
+    // counted lines take four in all.
+    Image three = comb(3);
+    EXPECT_FALSE(remove_rules(three, 0));
     Image two = comb(2);
     EXPECT_FALSE(remove_rules(two, 0));
     // Lines further apart than a sixteenth of the width are table columns.
