@@ -26,9 +26,31 @@
  * the fill of the same text (render modes 4 to 6 report the text twice). */
 #define CLIP_LOOKBACK 4096
 
+/* Bounds on the work spent learning a page's fonts, against hostile files. */
+#define MAX_FONTS 512
+#define MAX_FORM_DEPTH 8
+#define MAX_WIDTH_CIDS 2000000
+
+/* What the PDF says about one of the page's fonts. MuPDF's glyph advances
+ * come from the font program, which for embedded subsets can disagree with
+ * the PDF's /Widths; PDFium goes by /Widths and the font descriptor's
+ * ascent and descent, and so do we. */
+typedef struct {
+  pdf_font_desc* desc;
+  short* widths; /* by glyph id, thousandths of an em; -1 when not given */
+  int width_count;
+  int widths_built;
+} font_entry;
+
+typedef struct {
+  font_entry* entries;
+  int count;
+} font_table;
+
 typedef struct {
   fz_device super;
   struct fpdf_textpage_t__* page;
+  font_table* fonts;
   int failed;
   /* The previous shown character, for generated separators. */
   int have_previous;
@@ -114,13 +136,110 @@ static int already_shown(text_device* dev, const struct pdfium_char* c) {
   return 0;
 }
 
+static void add_font(fz_context* ctx, pdf_document* doc, pdf_obj* res,
+                     pdf_obj* font_obj, font_table* table) {
+  if (table->count >= MAX_FONTS) return;
+  pdf_font_desc* desc = NULL;
+  fz_try(ctx) desc = pdf_load_font(ctx, doc, res, font_obj);
+  fz_catch(ctx) desc = NULL;
+  if (!desc) return;
+  for (int i = 0; i < table->count; i++)
+    if (table->entries[i].desc == desc) {
+      pdf_drop_font(ctx, desc);
+      return;
+    }
+  font_entry* e = &table->entries[table->count++];
+  memset(e, 0, sizeof *e);
+  e->desc = desc; /* our reference keeps the interpreter's copy cached */
+}
+
+static void collect_fonts(fz_context* ctx, pdf_document* doc, pdf_obj* res,
+                          font_table* table, int depth) {
+  if (!pdf_is_dict(ctx, res) || depth > MAX_FORM_DEPTH) return;
+  pdf_obj* fonts = pdf_dict_get(ctx, res, PDF_NAME(Font));
+  int n = pdf_dict_len(ctx, fonts);
+  for (int i = 0; i < n && table->count < MAX_FONTS; i++)
+    add_font(ctx, doc, res, pdf_dict_get_val(ctx, fonts, i), table);
+  pdf_obj* xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
+  n = pdf_dict_len(ctx, xobjects);
+  for (int i = 0; i < n && table->count < MAX_FONTS; i++) {
+    pdf_obj* x = pdf_dict_get_val(ctx, xobjects, i);
+    if (!pdf_name_eq(ctx, pdf_dict_get(ctx, x, PDF_NAME(Subtype)), PDF_NAME(Form)))
+      continue;
+    pdf_obj* inner = pdf_dict_get(ctx, x, PDF_NAME(Resources));
+    if (inner != res) collect_fonts(ctx, doc, inner, table, depth + 1);
+  }
+}
+
+static font_entry* find_font(font_table* table, fz_font* font) {
+  if (!table) return NULL;
+  for (int i = 0; i < table->count; i++)
+    if (table->entries[i].desc->font == font) return &table->entries[i];
+  return NULL;
+}
+
+/* The PDF's widths indexed by glyph, as MuPDF maps the font's codes to
+ * glyphs. */
+static void build_widths(fz_context* ctx, font_entry* e) {
+  e->widths_built = 1;
+  pdf_font_desc* desc = e->desc;
+  long budget = MAX_WIDTH_CIDS;
+  int max_gid = -1;
+  for (int pass = 0; pass < 2; pass++) {
+    for (int i = 0; i < desc->hmtx_len && budget > 0; i++) {
+      const pdf_hmtx* h = &desc->hmtx[i];
+      for (int cid = h->lo; cid <= h->hi && budget > 0; cid++, budget--) {
+        int gid = pdf_font_cid_to_gid(ctx, desc, cid);
+        if (gid < 0 || gid > 65535) continue;
+        if (pass == 0) {
+          if (gid > max_gid) max_gid = gid;
+        } else if (gid < e->width_count && e->widths[gid] < h->w) {
+          e->widths[gid] = h->w;
+        }
+      }
+    }
+    if (pass == 0) {
+      if (max_gid < 0) return;
+      e->widths = malloc((size_t)(max_gid + 1) * sizeof *e->widths);
+      if (!e->widths) return;
+      e->width_count = max_gid + 1;
+      for (int g = 0; g <= max_gid; g++) e->widths[g] = -1;
+      budget = MAX_WIDTH_CIDS;
+    }
+  }
+}
+
+/* The advance of a glyph in ems: the PDF's width when it gives one. */
+static float glyph_advance(fz_context* ctx, font_entry* e, fz_font* font,
+                           int gid, int wmode) {
+  if (e && !wmode) {
+    if (!e->widths_built) {
+      fz_try(ctx) build_widths(ctx, e);
+      fz_catch(ctx) e->width_count = 0;
+    }
+    if (gid >= 0 && gid < e->width_count && e->widths[gid] >= 0)
+      return e->widths[gid] / 1000.0f;
+    if (e->desc->dhmtx.w > 0) return e->desc->dhmtx.w / 1000.0f;
+  }
+  float advance = 0;
+  fz_try(ctx) advance = fz_advance_glyph(ctx, font, gid, wmode);
+  fz_catch(ctx) advance = 0;
+  return advance;
+}
+
 static void add_text(fz_context* ctx, text_device* dev, const fz_text* text,
                      fz_matrix ctm, int clipping) {
   if (dev->failed) return;
   for (const fz_text_span* span = text->head; span; span = span->next) {
     fz_font* font = span->font;
+    font_entry* entry = find_font(dev->fonts, font);
     float ascender = fz_font_ascender(ctx, font);
     float descender = fz_font_descender(ctx, font);
+    if (entry && entry->desc->ascent != entry->desc->descent &&
+        entry->desc->ascent > 0) {
+      ascender = entry->desc->ascent / 1000.0f;
+      descender = entry->desc->descent / 1000.0f;
+    }
     if (descender > 0) descender = -descender;
     if (!(ascender - descender > 0.01f)) {
       ascender = 0.8f;
@@ -148,8 +267,7 @@ static void add_text(fz_context* ctx, text_device* dev, const fz_text* text,
         c.loose = last_loose;
         c.tight = last_tight;
       } else {
-        fz_try(ctx) advance = fz_advance_glyph(ctx, font, item->gid, span->wmode);
-        fz_catch(ctx) advance = 0;
+        advance = glyph_advance(ctx, entry, font, item->gid, span->wmode);
         fz_rect em = span->wmode
                          ? fz_make_rect(-0.5f, -advance, 0.5f, 0)
                          : fz_make_rect(0, bottom, advance, top);
@@ -220,11 +338,17 @@ FPDF_TEXTPAGE FPDFText_LoadPage(FPDF_PAGE page) {
   if (!result) return NULL;
   text_device* dev = NULL;
   int ok = 1;
+  font_table fonts = {NULL, 0};
   fz_var(dev);
   fz_var(ok);
   fz_try(ctx) {
+    fonts.entries = fz_calloc(ctx, MAX_FONTS, sizeof *fonts.entries);
+    collect_fonts(ctx, page->page->doc,
+                  pdf_dict_get_inheritable(ctx, page->page->obj, PDF_NAME(Resources)),
+                  &fonts, 0);
     dev = fz_new_derived_device(ctx, text_device);
     dev->page = result;
+    dev->fonts = &fonts;
     dev->super.fill_text = td_fill_text;
     dev->super.stroke_text = td_stroke_text;
     dev->super.clip_text = td_clip_text;
@@ -236,7 +360,12 @@ FPDF_TEXTPAGE FPDFText_LoadPage(FPDF_PAGE page) {
     fz_close_device(ctx, &dev->super);
     if (dev->failed) ok = 0;
   }
-  fz_always(ctx) fz_drop_device(ctx, &dev->super);
+  fz_always(ctx) {
+    fz_drop_device(ctx, dev ? &dev->super : NULL);
+    for (int i = 0; i < fonts.count; i++) free(fonts.entries[i].widths);
+    for (int i = 0; i < fonts.count; i++) pdf_drop_font(ctx, fonts.entries[i].desc);
+    fz_free(ctx, fonts.entries);
+  }
   fz_catch(ctx) ok = 0;
   if (!ok) {
     free(result->chars);

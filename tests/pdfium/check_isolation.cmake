@@ -1,0 +1,35 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when MuPDF reaches the main program: a target outside pdfium/ that
+# names it (report written at configure time), a compile command outside
+# pdfium/ that mentions it, or a source outside pdfium/ that includes it.
+if(EXISTS ${REPORT})
+  file(READ ${REPORT} report)
+  if(NOT report STREQUAL "")
+    message(FATAL_ERROR "MuPDF outside pdfium/:\n${report}")
+  endif()
+else()
+  message(FATAL_ERROR "no isolation report at ${REPORT}; re-run CMake")
+endif()
+
+if(EXISTS ${COMPILE_COMMANDS})
+  file(STRINGS ${COMPILE_COMMANDS} lines REGEX "\"command\"")
+  foreach(line IN LISTS lines)
+    string(TOLOWER "${line}" lower)
+    if(lower MATCHES "mupdf" AND NOT line MATCHES "/pdfium/src/")
+      message(FATAL_ERROR "compile command outside pdfium/ mentions MuPDF: ${line}")
+    endif()
+  endforeach()
+endif()
+
+file(GLOB_RECURSE sources LIST_DIRECTORIES false
+  ${SOURCE_DIR}/src/* ${SOURCE_DIR}/ocr-engine/* ${SOURCE_DIR}/tests/*)
+foreach(file IN LISTS sources)
+  if(NOT file MATCHES "\\.(c|cc|cpp|cxx|h|hh|hpp)$")
+    continue()
+  endif()
+  file(STRINGS ${file} hits REGEX "#[ \t]*include[ \t]*[<\"]mupdf/")
+  if(hits)
+    message(FATAL_ERROR "${file} includes MuPDF: ${hits}")
+  endif()
+endforeach()
+message(STATUS "MuPDF is seen by pdfium/ alone")
