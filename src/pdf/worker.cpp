@@ -1,9 +1,193 @@
 #include "pdf/worker.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/engine.hpp"
+#include "pdf/lines.hpp"
+#include "pdf/preview.hpp"
+#include "pdf/stamp.hpp"
+#include "platform/process.hpp"
+
 namespace brisnel::pdf {
 
-Status worker(const std::filesystem::path&, std::uint16_t, bool, bool, bool) {
-    return fail("PDFページの読取はこの版ではまだ使えません");
+namespace fs = std::filesystem;
+
+namespace {
+
+// Page recognition and image documents belong to the OCR module, which this
+// version does not have yet; until then these branches say so plainly.
+constexpr const char* kNoOcr = "この版では端末内OCRがまだ使えません。文字情報を含むPDFを選択してください";
+constexpr const char* kNoImages = "この版では画像ファイルをまだ読み取れません。PDFを選択してください";
+
+bool is_image(const fs::path& path) {
+    std::string ext = path.extension().string();
+    if (ext.size() < 2) return false;
+    std::string lower;
+    for (char c : std::string_view(ext).substr(1)) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return lower == "png" || lower == "jpg" || lower == "jpeg";
+}
+
+Result<Page> image_page(const fs::path&, std::uint16_t, bool, bool) { return fail(kNoImages); }
+
+Result<std::vector<Row>> recognize(const std::vector<std::uint8_t>&, std::uint32_t, std::uint32_t) {
+    return fail(kNoOcr);
+}
+
+}  // namespace
+
+bool text_layer_skips(unsigned int code) {
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return true;
+    if (code <= 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
+    switch (code) {
+        case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return code >= 0x2000 && code <= 0x200A;
+    }
+}
+
+namespace {
+
+Result<std::vector<Row>> text_rows(const Engine& e, const PdfPage& page) {
+    FPDF_TEXTPAGE text = e.call(&Api::FPDFText_LoadPage, page.handle());
+    if (!text) return fail("text page could not be loaded");
+    struct Close {
+        const Engine& e;
+        FPDF_TEXTPAGE t;
+        ~Close() { e.call(&Api::FPDFText_ClosePage, t); }
+    } close{e, text};
+
+    const int count = e.call(&Api::FPDFText_CountChars, text);
+    if (count < 0) return fail("characters of the text page could not be counted");
+    if (count > kMaxTextChars) return fail(kTooManyChars);
+
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const unsigned int code = e.call(&Api::FPDFText_GetUnicode, text, i);
+        if (text_layer_skips(code)) continue;
+        float l, b, r, t;
+        FS_RECTF loose{};
+        if (e.call(&Api::FPDFText_GetLooseCharBox, text, i, &loose)) {
+            l = loose.left, b = loose.bottom, r = loose.right, t = loose.top;
+        } else {
+            double dl, dr, db, dt;
+            if (!e.call(&Api::FPDFText_GetCharBox, text, i, &dl, &dr, &db, &dt)) continue;
+            l = static_cast<float>(dl), b = static_cast<float>(db), r = static_cast<float>(dr),
+            t = static_cast<float>(dt);
+        }
+        const PdfPage::Box box = page.displayed(l, b, r, t);
+        // A box that is not finite would poison the sorts and the rows.
+        if (!std::isfinite(box.left) || !std::isfinite(box.right) || !std::isfinite(box.middle) ||
+            !std::isfinite(box.extent))
+            continue;
+        Glyph g;
+        g.ch = static_cast<char32_t>(code);
+        g.left = box.left;
+        g.right = box.right;
+        g.y = box.middle;
+        g.height = box.extent > 1.0f ? box.extent : 1.0f;
+        glyphs.push_back(std::move(g));
+    }
+    return lines(std::move(glyphs), page.height(), page.width(), false);
+}
+
+Result<std::vector<Row>> ocr_rows(const Engine& e, const Document& doc, const PdfPage& page) {
+    const RenderSize size = ocr_size(page.width(), page.height());
+    auto picture = render(e, doc, page, size.width, size.height);
+    if (!picture) return fail(picture.error());
+    return recognize(picture->pixels, picture->width, picture->height);
+}
+
+Status changed_check(const Stamp& first, const fs::path& path) {
+    auto second = stamp(path);
+    if (!second) return fail(second.error());
+    if (!(*second == first)) return fail(kChangedWhileReading);
+    return {};
+}
+
+// Everything PDFium holds is released when this returns: the page, the
+// document and, last, the library itself, also when it fails.
+Result<Page> read_pdf(const fs::path& path, std::uint16_t index, bool rows_wanted, bool text_only, bool ocr) {
+    auto e = engine();
+    if (!e) return fail(e.error());
+    auto first = stamp(path);
+    if (!first) return fail(first.error());
+    auto doc = Document::open(*e, path);
+    if (!doc) return fail(doc.error());
+    auto page = PdfPage::load(*doc, index);
+    if (!page) return fail(page.error());
+    const float w = page->width(), h = page->height();
+    if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) return fail(kBadPageSize);
+
+    Page out;
+    const int count = doc->page_count();
+    out.count = static_cast<std::uint16_t>(count > 65535 ? 65535 : count);
+    out.source = *first;
+    if (rows_wanted) {
+        Result<std::vector<Row>> rows = ocr ? ocr_rows(*e, *doc, *page) : text_rows(*e, *page);
+        if (rows && rows->empty() && !ocr) rows = ocr_rows(*e, *doc, *page);
+        if (!rows) return fail(rows.error());
+        out.rows = std::move(*rows);
+    }
+    if (text_only) {
+        if (auto s = changed_check(*first, path); !s) return fail(s.error());
+        return out;
+    }
+    const RenderSize size = preview_size(w, h);
+    auto picture = render(*e, *doc, *page, size.width, size.height);
+    if (!picture) return fail(picture.error());
+    if (auto s = changed_check(*first, path); !s) return fail(s.error());
+    out.size = {picture->width, picture->height};
+    out.pixels = std::move(picture->pixels);
+    align_preview(out);
+    return out;
+}
+
+Status write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return fail(platform::os_error(put < 0 ? errno : EIO));
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<std::string> answer_head(const Page& page) {
+    auto text = page_json(page);
+    if (!text) return fail(text.error());
+    if (text->size() > 0xFFFFFFFFu) return fail("page record too long for the answer");
+    const auto n = static_cast<std::uint32_t>(text->size());
+    std::string head;
+    head.reserve(4 + text->size());
+    for (int i = 0; i < 4; ++i) head += static_cast<char>((n >> (8 * i)) & 0xFF);
+    head += *text;
+    return head;
+}
+
+Status write_answer(const Page& page, int fd) {
+    auto head = answer_head(page);
+    if (!head) return fail(head.error());
+    if (auto s = write_all(fd, *head); !s) return s;
+    return write_all(fd, std::string_view(reinterpret_cast<const char*>(page.pixels.data()), page.pixels.size()));
+}
+
+Status worker(const fs::path& document, std::uint16_t page, bool rows, bool text_only, bool ocr) {
+    platform::ignore_sigpipe();
+    Result<Page> read = is_image(document) ? image_page(document, page, rows, text_only)
+                                            : read_pdf(document, page, rows, text_only, ocr);
+    if (!read) return fail(read.error());
+    return write_answer(*read, STDOUT_FILENO);
 }
 
 }  // namespace brisnel::pdf

@@ -1,14 +1,34 @@
 #pragma once
 // The PDF page worker: reads one page of a document and writes the answer to
-// standard output.
+// standard output: the page record's compact JSON behind its length (four
+// bytes, little-endian), then the preview's RGBA pixels. Nothing is written
+// unless the whole answer is ready.
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "core/error.hpp"
+#include "pdf/records.hpp"
 
 namespace brisnel::pdf {
 
+inline constexpr int kMaxTextChars = 100'000;
+inline constexpr const char* kTooManyChars = "ページ内の文字数が試作上限を超えています";
+inline constexpr const char* kBadPageSize = "ページサイズが不正です";
+inline constexpr const char* kChangedWhileReading = "読取中にファイルが変更されました";
+
+// rows: false for "--image-only"; text_only: "--text-only"; ocr: "--ocr".
 Status worker(const std::filesystem::path& document, std::uint16_t page, bool rows, bool text_only, bool ocr);
+
+// Characters of the text layer that never become glyphs: controls, U+007F
+// to U+009F, codes that are no Unicode scalar value, and every Unicode
+// White_Space character.
+bool text_layer_skips(unsigned int code);
+
+// The answer's length field and JSON, and the whole answer written to a
+// file descriptor.
+Result<std::string> answer_head(const Page& page);
+Status write_answer(const Page& page, int fd);
 
 }  // namespace brisnel::pdf
