@@ -320,6 +320,15 @@ TEST_F(Pdfium, SaysNothingOnStandardError) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+TEST_F(Pdfium, LoadsByPathToo) {
+    FPDF_DOCUMENT doc = lib().FPDF_LoadDocument((fixtures + "/text.pdf").c_str(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(lib().FPDF_GetPageCount(doc), 4);
+    lib().FPDF_CloseDocument(doc);
+    EXPECT_EQ(lib().FPDF_LoadDocument((fixtures + "/missing.pdf").c_str(), nullptr), nullptr);
+    EXPECT_EQ(lib().FPDF_GetLastError(), static_cast<unsigned long>(FPDF_ERR_FILE));
+}
+
 TEST_F(Pdfium, PagesOutsideTheDocumentAreRefused) {
     FPDF_DOCUMENT doc = open("text.pdf");
     ASSERT_NE(doc, nullptr);
@@ -585,6 +594,25 @@ TEST_F(Pdfium, RendersGlyphsDarkOnOpaqueWhite) {
         }
     EXPECT_LT(darkest, 40);
     EXPECT_GT(dark_pixels, (x1 - x0) * (y1 - y0) / 10);
+}
+
+TEST_F(Pdfium, ATransparentBitmapKeepsItsClearBackground) {
+    FPDF_DOCUMENT doc = open("text.pdf");
+    ASSERT_NE(doc, nullptr);
+    FPDF_PAGE p = page(doc, 0);
+    FPDF_BITMAP bitmap = lib().FPDFBitmap_Create(595, 842, 1);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(lib().FPDFBitmap_GetFormat(bitmap), FPDFBitmap_BGRA);
+    lib().FPDFBitmap_FillRect(bitmap, 0, 0, 595, 842, 0x00000000);
+    lib().FPDF_RenderPageBitmap(bitmap, p, 0, 0, 595, 842, 0, FPDF_REVERSE_BYTE_ORDER);
+    auto* px = static_cast<const unsigned char*>(lib().FPDFBitmap_GetBuffer(bitmap));
+    int stride = lib().FPDFBitmap_GetStride(bitmap);
+    EXPECT_EQ(px[10 * stride + 40 + 3], 0);  // margin: still clear
+    int opaque = 0;
+    for (int y = 842 - 787; y < 842 - 768; y++)  // the title's glyphs
+        for (int x = 72; x < 152; x++) opaque += px[y * stride + 4 * x + 3] == 255 && px[y * stride + 4 * x] < 60;
+    EXPECT_GT(opaque, 40);
+    lib().FPDFBitmap_Destroy(bitmap);
 }
 
 TEST_F(Pdfium, FormWidgetsAreDrawnByFFLDrawInTheAskedByteOrder) {
