@@ -1,6 +1,8 @@
 #include "app/app.hpp"
 
 #include <GL/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <utility>
@@ -60,6 +62,30 @@ void paint_premultiplied(ImDrawList* list, const Texture& texture, ImVec2 min, I
     list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
+namespace {
+
+double repaint_at = -1.0;  // glfwGetTime() of the next delayed frame; negative for none
+
+}  // namespace
+
+void request_repaint() { glfwPostEmptyEvent(); }
+
+void request_repaint_after(double seconds) {
+    const double at = glfwGetTime() + std::max(seconds, 0.0);
+    if (repaint_at < 0.0 || at < repaint_at) repaint_at = at;
+}
+
+void request_close() {
+    if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowShouldClose(window, GLFW_TRUE);
+}
+
+double take_repaint_wait() {
+    if (repaint_at < 0.0) return -1.0;
+    const double wait = std::max(repaint_at - glfwGetTime(), 0.0);
+    repaint_at = -1.0;
+    return wait;
+}
+
 App App::create(std::vector<std::filesystem::path> paths, Texture icon, Texture picture) {
     App app;
     app.icon = std::move(icon);
@@ -74,7 +100,10 @@ void App::update() {
     ImGui::SetNextWindowSize(viewport->WorkSize);
     constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     ImGui::Begin("##app", nullptr, flags);
+    ImGui::PopStyleVar(2);
 
     // The picture beneath the view, as tall as the window allows, at the right.
     if (picture) {

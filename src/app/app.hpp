@@ -41,6 +41,18 @@ private:
 // `opacity` fades it evenly.
 void paint_premultiplied(ImDrawList* list, const Texture& texture, ImVec2 min, ImVec2 max, float opacity = 1.0f);
 
+// Asks the window for another frame. Any thread may call it; a thread that
+// has news for the interface calls it after sending.
+void request_repaint();
+// Asks for a frame after `seconds`, for waits without input (the interface
+// thread only).
+void request_repaint_after(double seconds);
+// Closes the window once the current frame is done (the interface thread only).
+void request_close();
+// For the window's loop: how long it may wait for input before a frame is
+// due, in seconds, or a negative value for no limit. Takes the delayed request.
+double take_repaint_wait();
+
 class App {
 public:
     // Builds the application when the window opens: `paths` are the document

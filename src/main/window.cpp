@@ -103,7 +103,9 @@ private:
         int settle = kSettleFrames;
         while (!glfwWindowShouldClose(window_)) {
             if (settle <= 0) {
-                glfwWaitEvents();
+                const double wait = app::take_repaint_wait();
+                if (wait < 0.0) glfwWaitEvents();
+                else glfwWaitEventsTimeout(wait);
                 settle = kSettleFrames;
                 if (glfwWindowShouldClose(window_)) break;
             } else {

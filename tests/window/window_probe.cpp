@@ -6,8 +6,6 @@
 //   window_probe [--japanese-font FILE]... [--no-japanese-font] [--report] [--quit-after-first-frame]
 
 #include <imgui.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.hpp"
 #include "main/window.hpp"
 
 namespace {
@@ -65,7 +64,7 @@ int main(int argc, char** argv) {
             std::printf("first-frame-ms %.1f\n", ms);
             std::fflush(stdout);
         }
-        if (quit) glfwSetWindowShouldClose(glfwGetCurrentContext(), GLFW_TRUE);
+        if (quit) brisnel::app::request_close();
     };
     auto status = brisnel::main::run_window({}, options);
     if (!status) {
