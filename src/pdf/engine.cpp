@@ -123,9 +123,9 @@ Result<Document> Document::open(const Engine& engine, const fs::path& path) {
     Document d(engine);
     d.file_ = std::make_unique<File>();
     d.file_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (d.file_->fd < 0) return fail(Error(kPdfOpen).caused_by(platform::os_error(errno).message));
+    if (d.file_->fd < 0) return fail(platform::os_error(errno));
     struct stat info {};
-    if (::fstat(d.file_->fd, &info) != 0) return fail(Error(kPdfOpen).caused_by(platform::os_error(errno).message));
+    if (::fstat(d.file_->fd, &info) != 0) return fail(platform::os_error(errno));
     d.file_->access.m_FileLen = static_cast<unsigned long>(info.st_size);
     d.file_->access.m_GetBlock = &File::read_block;
     d.file_->access.m_Param = d.file_.get();
@@ -135,7 +135,7 @@ Result<Document> Document::open(const Engine& engine, const fs::path& path) {
         // the code cannot belong to some other call.
         std::lock_guard<std::mutex> guard(pdfium_lock());
         d.doc_ = engine.api().FPDF_LoadCustomDocument(&d.file_->access, nullptr);
-        if (!d.doc_) return fail(Error(kPdfOpen).caused_by(last_error_text(engine.api().FPDF_GetLastError())));
+        if (!d.doc_) return fail(last_error_text(engine.api().FPDF_GetLastError()));
     }
 
     // Every document gets a form environment; it is kept only when the

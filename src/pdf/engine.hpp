@@ -82,6 +82,8 @@ public:
     Document(const Document&) = delete;
     ~Document();
 
+    // A failure carries PDFium's reason (or the system's, when the file
+    // cannot be opened) and no sentence of its own.
     static Result<Document> open(const Engine& engine, const std::filesystem::path& path);
 
     [[nodiscard]] int page_count() const;

@@ -121,7 +121,7 @@ Result<Page> read_pdf(const fs::path& path, std::uint16_t index, bool rows_wante
     auto first = stamp(path);
     if (!first) return fail(first.error());
     auto doc = Document::open(*e, path);
-    if (!doc) return fail(doc.error());
+    if (!doc) return fail(doc.error().context(kPdfOpen));
     auto page = PdfPage::load(*doc, index);
     if (!page) return fail(page.error());
     const float w = page->width(), h = page->height();

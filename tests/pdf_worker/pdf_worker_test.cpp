@@ -21,6 +21,7 @@
 #include "pdf/client.hpp"
 #include "pdf/engine.hpp"
 #include "pdf/preview.hpp"
+#include "pdf/render.hpp"
 #include "pdf/stamp.hpp"
 #include "pdf/worker.hpp"
 #include "platform/process.hpp"
@@ -522,6 +523,26 @@ TEST(Worker, FileChangedWhileReading) {
     Env quiet("BRISNEL_TEST_REWRITE", std::nullopt);
     auto r = read(copy, 0, true, false, false);
     EXPECT_TRUE(r.has_value()) << error_of(r);
+}
+
+// The column worker's rendering, in this process: the page worker's OCR
+// image sizes, and PDFium's own reasons without a sentence of ours.
+TEST(RenderForOcr, SizesAndFailures) {
+    auto wide = render_for_ocr(kFixtures / "sizes.pdf", 0);
+    ASSERT_TRUE(wide.has_value()) << wide.error().joined();
+    EXPECT_EQ(wide->width, 3000u);
+    EXPECT_EQ(wide->height, 300u);
+    EXPECT_EQ(wide->pixels.size(), 3000u * 300 * 4);
+    auto a4 = render_for_ocr(kFixtures / "text.pdf", 0);
+    ASSERT_TRUE(a4.has_value()) << a4.error().joined();
+    EXPECT_EQ(a4->width, 1785u);
+    EXPECT_EQ(a4->height, 2526u);
+    auto locked = render_for_ocr(kFixtures / "user-password.pdf", 0);
+    ASSERT_FALSE(locked.has_value());
+    EXPECT_EQ(locked.error(), Error("password required or incorrect password"));
+    auto beyond = render_for_ocr(kFixtures / "text.pdf", 9);
+    ASSERT_FALSE(beyond.has_value());
+    EXPECT_EQ(beyond.error().message, "page index 9 is out of range: the document has 4 pages");
 }
 
 #ifdef BRISNEL_MAIN
