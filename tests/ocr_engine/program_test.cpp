@@ -216,13 +216,14 @@ TEST_F(Engine, AreaCountAndRecordsAreCheckedAfterTheImage) {
     }
 }
 
-TEST_F(Engine, InkedAreaNeedsTheColumnRecogniserAndIsNeverAnsweredWithoutIt) {
-    // The column recogniser is not part of the engine yet: an area with ink
-    // ends the run as a recogniser that cannot start, after earlier answers.
+TEST_F(Engine, InkedAreaWithoutRecognitionDataEndsWithCodeThree) {
+    // The column recogniser starts at the first area that needs it; without
+    // its data the run ends there, after the earlier answers.
     std::string image = white(60, 40);
     for (int y = 10; y < 30; ++y)
         for (int x = 20; x < 30; ++x) image[8 + y * 60 + x] = 0;
-    Outcome got = run(image + areas({{0, 0, 10, 10, 1}, {0, 0, 60, 40, 1}, {0, 0, 5, 5, 0}}), {"--columns", "0"});
+    Outcome got = run(image + areas({{0, 0, 10, 10, 1}, {0, 0, 60, 40, 1}, {0, 0, 5, 5, 0}}), {"--columns", "0"},
+                      "none");
     EXPECT_EQ(got.code, 3);
     EXPECT_EQ(got.out, two_empty_lines);
 }
