@@ -87,7 +87,8 @@ class Sheet:
         # Texts drawn on one baseline are one row for a reader.
         merged = {}
         for r in self.rows:
-            key = (r["baseline"], r["size"])
+            key = r["baseline"]
+            assert key not in merged or merged[key]["size"] == r["size"], r
             if key in merged:
                 merged[key]["cells"] = sorted(merged[key]["cells"] + r["cells"], key=lambda c: c["left"])
             else:
@@ -255,8 +256,8 @@ def monthly(out):
         s.row(y, 10, [(48, label, "l"), (250, value, "r")])
         s.rule(40, y - 6, 260, y - 6, 0.4)
         y -= 20
-    s.row(718, 9, [(330, "お支払期限 2024年10月31日", "l")])
-    s.row(698, 9, [(330, "振込先 みなと銀行 本店 普通 1234567", "l")])
+    s.row(718, 10, [(330, "お支払期限 2024年10月31日", "l")])
+    s.row(698, 10, [(330, "振込先 みなと銀行 本店 普通 1234567", "l")])
 
     top = y - 20
     for number, part in enumerate(pages, start=1):

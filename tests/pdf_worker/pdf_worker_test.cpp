@@ -25,10 +25,12 @@
 #include "pdf/stamp.hpp"
 #include "pdf/worker.hpp"
 #include "platform/process.hpp"
+#include "sample_page.hpp"
 
 namespace fs = std::filesystem;
 using namespace brisnel;
 using namespace brisnel::pdf;
+using namespace brisnel::pdf::testing_support;
 
 namespace {
 
@@ -90,23 +92,6 @@ platform::Output run_worker(const std::vector<std::string>& args) {
     auto out = platform::run(*c);
     EXPECT_TRUE(out.has_value()) << (out ? "" : out.error().joined());
     return out ? *out : platform::Output{};
-}
-
-const json::Value* member(const json::Value& v, std::string_view key) {
-    for (const auto& [k, value] : v.members)
-        if (k == key) return &value;
-    return nullptr;
-}
-
-double number(const json::Value& v, std::string_view key) { return *json::as_f64(*member(v, key)); }
-
-json::Value load_json(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto v = json::parse(text.str());
-    EXPECT_TRUE(v.has_value()) << p;
-    return v ? *v : json::Value{};
 }
 
 // ------------------------------------------------------------------ stamp
@@ -331,41 +316,18 @@ TEST(Read, ArgumentsInOrder) {
 // ------------------------------------------------------ the real worker
 
 TEST(Worker, SampleStatementRowsAndPreview) {
-    const fs::path pdf = kSamples / "music.pdf";
-    ASSERT_TRUE(fs::exists(pdf)) << pdf;
-    json::Value expect = load_json(kSamples / "music.json");
-    const json::Value& page0 = member(expect, "pages")->items.at(0);
-    const double width = number(page0, "width"), height = number(page0, "height");
-    const auto& rows = member(page0, "rows")->items;
-
-    auto r = read(pdf, 0, true, false, false);
-    ASSERT_TRUE(r.has_value()) << error_of(r);
-    EXPECT_EQ(r->count, 3);
-    EXPECT_EQ(r->source, *stamp(pdf));
-    EXPECT_EQ(r->size, (std::pair<std::uint64_t, std::uint64_t>{1500, 2123}));
-    EXPECT_EQ(r->pixels.size(), 1500u * 2123 * 4);
-    ASSERT_EQ(r->rows.size(), rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& got = r->rows[i];
-        const auto& cells = member(rows[i], "cells")->items;
-        const double baseline = number(rows[i], "baseline"), size = number(rows[i], "size");
-        EXPECT_FALSE(got.ocr);
-        EXPECT_EQ(got.skew, 0);
-        ASSERT_EQ(got.cells.size(), cells.size()) << "row " << i;
-        for (std::size_t k = 0; k < cells.size(); ++k) {
-            EXPECT_EQ(got.cells[k], *json::as_string(*member(cells[k], "text"))) << "row " << i;
-            EXPECT_NEAR(got.x[k], number(cells[k], "left") / width, 0.5 / width) << "row " << i << " cell " << k;
-        }
-        // The row's middle lies between the baseline and the cap height.
-        const double middle = height - got.y * height;
-        EXPECT_GT(middle, baseline + 0.2 * size) << "row " << i;
-        EXPECT_LT(middle, baseline + 0.6 * size) << "row " << i;
-        EXPECT_NEAR(got.height * height, size, 0.3 * size) << "row " << i;
+    struct {
+        const char* name;
+        std::uint16_t page;
+    } pages[] = {{"music.pdf", 0}, {"music.pdf", 2}, {"monthly.pdf", 0}, {"monthly.pdf", 1}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(std::string(p.name) + " page " + std::to_string(p.page));
+        const fs::path pdf = kSamples / p.name;
+        ASSERT_TRUE(fs::exists(pdf)) << pdf;
+        auto r = read(pdf, p.page, true, false, false);
+        ASSERT_TRUE(r.has_value()) << error_of(r);
+        expect_sample_page(*r, pdf, p.page);
     }
-    // Ruled lines and the shaded header are drawn: not every pixel is white.
-    std::size_t dark = 0;
-    for (std::size_t i = 0; i < r->pixels.size(); i += 4) dark += r->pixels[i] < 128;
-    EXPECT_GT(dark, 10000u);
 }
 
 TEST(Worker, PreviewSizesFollowThePage) {
@@ -489,6 +451,17 @@ TEST(Worker, RefusedPathsAndPages) {
               report("この版では画像ファイルをまだ読み取れません。PDFを選択してください"));
 }
 
+TEST(Worker, PageSizeMustBePositiveAndFinite) {
+    Env library("BRISNEL_PDFIUM", std::string(BRISNEL_TOUCH_PDFIUM));
+    for (const char* width : {"0", "-1", "nan", "inf"}) {
+        Env forced("BRISNEL_TEST_WIDTH", width);
+        EXPECT_EQ(error_of(read(kFixtures / "text.pdf", 0, true, false, false)), report("ページサイズが不正です"))
+            << width;
+    }
+    Env fine("BRISNEL_TEST_WIDTH", "595");
+    EXPECT_TRUE(read(kFixtures / "text.pdf", 0, true, true, false).has_value());
+}
+
 TEST(Worker, LoadsPdfiumFromTheNamedFileOnly) {
     const std::string load = "Error: PDFium を読み込めません。ライブラリの配置と版を確認してください\n\nCaused by:\n    ";
     {
@@ -545,22 +518,6 @@ TEST(RenderForOcr, SizesAndFailures) {
     EXPECT_EQ(beyond.error().message, "page index 9 is out of range: the document has 4 pages");
 }
 
-#ifdef BRISNEL_MAIN
-// The main program in its worker role, decoded by the client.
-TEST(MainProgram, AnswersASamplePage) {
-    platform::Command c;
-    c.program = BRISNEL_MAIN;
-    c.input = platform::Stream::Null;
-    c.args = worker_args(kSamples / "music.pdf", 0, true, false, false);
-    c.output_cap = kAnswerCap;
-    auto out = platform::run(c);
-    ASSERT_TRUE(out.has_value());
-    auto page = decode(*out, false);
-    ASSERT_TRUE(page.has_value()) << error_of(page);
-    EXPECT_EQ(page->size, (std::pair<std::uint64_t, std::uint64_t>{1500, 2123}));
-    EXPECT_EQ(page->rows.at(0).cells, (std::vector<std::string>{"著作権使用料分配明細書", "2024年7月31日発行"}));
-}
-#endif
 
 // ------------------------------------------------ this program as worker
 

@@ -1,7 +1,9 @@
 // A stand-in for pdfium.so in tests: forwards every function the page worker
 // resolves to the real library, and, while a page is being rendered, appends
 // a byte to the file that BRISNEL_TEST_REWRITE names, as another program
-// rewriting the document in the middle of a read would.
+// rewriting the document in the middle of a read would. BRISNEL_TEST_WIDTH
+// replaces the page width the library reports, for sizes no real document
+// gets through.
 
 #include <dlfcn.h>
 
@@ -47,7 +49,6 @@ FORWARD(void, FPDFDOC_ExitFormFillEnvironment, (FPDF_FORMHANDLE h), (h))
 FORWARD(int, FPDF_GetFormType, (FPDF_DOCUMENT d), (d))
 FORWARD(FPDF_PAGE, FPDF_LoadPage, (FPDF_DOCUMENT d, int i), (d, i))
 FORWARD(void, FPDF_ClosePage, (FPDF_PAGE p), (p))
-FORWARD(float, FPDF_GetPageWidthF, (FPDF_PAGE p), (p))
 FORWARD(float, FPDF_GetPageHeightF, (FPDF_PAGE p), (p))
 FORWARD(int, FPDFPage_GetRotation, (FPDF_PAGE p), (p))
 FORWARD(FPDF_BOOL, FPDF_GetPageBoundingBox, (FPDF_PAGE p, FS_RECTF* r), (p, r))
@@ -81,4 +82,10 @@ extern "C" FPDF_EXPORT void FPDF_CALLCONV FPDF_RenderPageBitmap(FPDF_BITMAP bitm
             std::fclose(file);
         }
     }
+}
+
+extern "C" FPDF_EXPORT float FPDF_CALLCONV FPDF_GetPageWidthF(FPDF_PAGE page) {
+    static auto f = resolve<decltype(&FPDF_GetPageWidthF)>("FPDF_GetPageWidthF");
+    if (const char* width = std::getenv("BRISNEL_TEST_WIDTH")) return std::strtof(width, nullptr);
+    return f(page);
 }
