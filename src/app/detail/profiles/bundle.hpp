@@ -1,0 +1,53 @@
+#pragma once
+// The profile catalogue: every reading and output profile of the user and
+// their pairs. The work store keeps it as one compact JSON text with a
+// revision; bundle files carry the same record between machines.
+//
+// This version reads the catalogue's frame and carries each profile and pair
+// as its compact JSON text, so a catalogue written by the settings manager
+// passes through unchanged.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.hpp"
+
+namespace brisnel::app::detail::profiles {
+
+struct Profile {
+    std::string text;  // compact JSON
+    bool operator==(const Profile&) const = default;
+};
+
+struct Pair {
+    std::string text;  // compact JSON
+    bool operator==(const Pair&) const = default;
+};
+
+struct Bundle {
+    std::uint32_t schema = 1;
+    std::vector<Profile> profiles;  // in the order first stored
+    std::vector<Pair> pairs;
+
+    bool operator==(const Bundle&) const = default;
+
+    // One JSON object with exactly the keys "schema", "profiles" and "pairs"
+    // (missing, repeated and unknown keys refused), then white space only.
+    // Errors are the JSON reader's messages with line and column.
+    static Result<Bundle> read(std::string_view text);
+
+    // {"schema":1,"profiles":[…],"pairs":[…]}
+    [[nodiscard]] Result<std::string> json() const;
+
+    // The rules every stored or exchanged catalogue obeys, as far as this
+    // version knows them: schema 1 ("この設定ファイルの形式版には対応していません"),
+    // at most 512 profiles and 2048 pairs ("設定数が上限を超えています").
+    [[nodiscard]] Status check() const;
+};
+
+inline constexpr std::size_t kMaxProfiles = 512;
+inline constexpr std::size_t kMaxPairs = 2048;
+
+}  // namespace brisnel::app::detail::profiles

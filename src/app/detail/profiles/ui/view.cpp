@@ -1,0 +1,21 @@
+// The settings manager's screen. For now its header and status line: the
+// catalogue's cards, editors and reviews join as they are built.
+
+#include <imgui.h>
+
+#include "app/detail/profiles/ui/manager.hpp"
+
+namespace brisnel::app::detail::profiles::ui {
+
+bool Manager::show(store::Store&) {
+    if (!status.empty()) {
+        if (ImGui::Button("閉じる")) status.clear();
+        ImGui::SameLine();
+        ImGui::TextColored(ImVec4(0x8C / 255.0f, 0x48 / 255.0f, 0.0f, 1.0f), "%s", status.c_str());
+    }
+    ImGui::TextUnformatted("設定管理");
+    ImGui::SameLine();
+    return ImGui::Button("戻る");
+}
+
+}  // namespace brisnel::app::detail::profiles::ui

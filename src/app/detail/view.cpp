@@ -1,0 +1,18 @@
+// The detail view screen. For now its title and the way back to the page:
+// the merged table, its analysis and the re-reading join as they are built.
+
+#include <imgui.h>
+
+#include "app/detail/panel.hpp"
+
+namespace brisnel::app::detail {
+
+bool panel(Panel& state, store::Store*, std::string&) {
+    ImGui::TextUnformatted("明細・列対応");
+    ImGui::SameLine();
+    if (!ImGui::Button("原稿へ戻る")) return false;
+    state.shown = false;
+    return true;
+}
+
+}  // namespace brisnel::app::detail

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/detail/panel.hpp"
+#include "app/detail/profiles/grids.hpp"
+#include "app/detail/profiles/ui/manager.hpp"
+#include "helpers.hpp"
+
+namespace brisnel::app::detail::profiles {
+namespace {
+
+using AppDetailProfiles = testing::StoreTest;
+
+constexpr const char* kCatalog = R"({"schema":1,"profiles":[{"id":"p1","name":"請求"}],"pairs":[]})";
+
+TEST_F(AppDetailProfiles, ManagerStartsEmptyWithoutACatalogue) {
+    auto m = Manager::load(store());
+    ASSERT_TRUE(m) << m.error().message;
+    EXPECT_EQ(m->bundle, Bundle{});
+    EXPECT_EQ(m->bundle.schema, 1u);
+    EXPECT_EQ(m->revision, 0);
+    EXPECT_EQ(m->bundle.json().value(), R"({"schema":1,"profiles":[],"pairs":[]})");
+    EXPECT_TRUE(m->status.empty());
+    EXPECT_TRUE(m->read_tab);
+    EXPECT_FALSE(m->busy());
+}
+
+TEST_F(AppDetailProfiles, ManagerHoldsTheStoredCatalogueAndItsRevision) {
+    ASSERT_TRUE(store::Store::write_catalog(store().connection(), 0, kCatalog));
+    ASSERT_TRUE(store::Store::write_catalog(store().connection(), 1, kCatalog));
+    auto m = Manager::load(store());
+    ASSERT_TRUE(m) << m.error().message;
+    EXPECT_EQ(m->revision, 2);
+    ASSERT_EQ(m->bundle.profiles.size(), 1u);
+    EXPECT_EQ(m->bundle.json().value(), kCatalog);
+}
+
+TEST_F(AppDetailProfiles, BrokenCatalogueIsAnError) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"schema":1,"profiles":[)", "EOF while parsing a list at line 1 column 24"},
+        {R"({"schema":1,"profiles":[]})", "missing field `pairs` at line 1 column 26"},
+        {R"({"schema":2,"profiles":[],"pairs":[]})", "この設定ファイルの形式版には対応していません"},
+    };
+    std::int64_t revision = 0;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(store::Store::write_catalog(store().connection(), revision++, c.text));
+        auto m = Manager::load(store());
+        ASSERT_FALSE(m) << c.text;
+        EXPECT_EQ(m.error().message, c.message);
+        auto grids = saved_grids(store());
+        ASSERT_FALSE(grids) << c.text;
+        EXPECT_EQ(grids.error().message, c.message);
+    }
+}
+
+TEST_F(AppDetailProfiles, SavedGridsAreTheTemplatesInNameOrder) {
+    store::Work work = new_work();
+    Panel p;
+    const Bounds a{10, 50000, {1000}}, b{20, 60000, {2000, 3000}};
+    ASSERT_TRUE(p.set_boundaries(store(), work, 0, 0, b, std::pair{std::string("見積"), b}));
+    ASSERT_TRUE(p.set_boundaries(store(), work, 0, 0, a, std::pair{std::string("Invoice"), a}));
+    const std::vector<std::pair<std::string, Bounds>> expected{{"Invoice", a}, {"見積", b}};
+
+    auto grids = saved_grids(store());
+    ASSERT_TRUE(grids) << grids.error().message;
+    EXPECT_EQ(*grids, expected);
+
+    ASSERT_TRUE(store::Store::write_catalog(store().connection(), 0, kCatalog));
+    grids = saved_grids(store());
+    ASSERT_TRUE(grids) << grids.error().message;
+    EXPECT_EQ(*grids, expected);
+}
+
+class AppDetailPreview : public testing::StoreTest {
+protected:
+    std::filesystem::path file(const char* name, const std::string& bytes) {
+        auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string preview(const std::filesystem::path& path) {
+        Manager m;
+        m.status = "前の表示";
+        m.preview_file(path);
+        return m.status;
+    }
+};
+
+TEST_F(AppDetailPreview, BusyManagerTakesNoFile) {
+    for (int which = 0; which < 3; ++which) {
+        Manager m;
+        if (which == 0) m.editing = Profile{};
+        if (which == 1) m.sample = ui::Sample{};
+        if (which == 2) m.transfer = ui::Transfer{};
+        m.preview_file(file("a.csv", "x\n"));
+        EXPECT_EQ(m.status, "編集または確認を終えてから取り込んでください");
+        EXPECT_TRUE(m.read_tab);
+    }
+}
+
+TEST_F(AppDetailPreview, BundleFileFailures) {
+    EXPECT_EQ(preview(dir_ / "none.brisnel.json"), "設定ファイルを指定してください");
+    EXPECT_EQ(preview(dir_), "設定ファイルを指定してください");
+    EXPECT_EQ(preview(file("big.brisnel.json", std::string(4 * 1024 * 1024 + 1, ' '))),
+              "4 MiB を超える設定ファイルです");
+    EXPECT_EQ(preview(file("bad.brisnel.json", "{\"schema\":1,")),
+              "設定ファイルを解析できません: EOF while parsing an object at line 1 column 12");
+    EXPECT_EQ(preview(file("v2.brisnel.json", R"({"schema":2,"profiles":[],"pairs":[]})")),
+              "この設定ファイルの形式版には対応していません");
+    EXPECT_EQ(preview(file("empty.brisnel.json", R"({"schema":1,"profiles":[],"pairs":[{}]})")),
+              "設定がありません");
+
+    // Exactly 4 MiB is read.
+    std::string padded = kCatalog;
+    padded.resize(4 * 1024 * 1024, ' ');
+    auto bundle = ui::read_bundle_file(file("full.brisnel.json", padded));
+    ASSERT_TRUE(bundle) << bundle.error().joined();
+    EXPECT_EQ(bundle->profiles.size(), 1u);
+}
+
+TEST_F(AppDetailPreview, SampleFilesTurnToTheOutputTab) {
+    for (const char* name : {"a.CSV", "b.tsv", "c.Tsv"}) {
+        Manager m;
+        m.preview_file(file(name, "x\n"));
+        EXPECT_FALSE(m.read_tab) << name;
+    }
+    Manager m;
+    m.preview_file(file("d.csvx", "x\n"));
+    EXPECT_TRUE(m.read_tab);
+}
+
+}  // namespace
+}  // namespace brisnel::app::detail::profiles
