@@ -94,6 +94,13 @@ TEST(AppGuess, ThickRuleIsOneLineAtItsLongestRightmostColumn) {
     ASSERT_TRUE(g);
     EXPECT_EQ(g->cuts, (std::vector<std::uint16_t>{cut_at(101, 200)}));
 
+    // Scanned in separate stretches of columns, still one rule.
+    Picture across = framed();
+    across.bar(62, 65, 20, 180);
+    g = across.guess();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->cuts, (std::vector<std::uint16_t>{cut_at(65, 200)}));
+
     Picture apart = framed();
     apart.rule(100, 20, 180).rule(104, 20, 180);
     g = apart.guess();
