@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "pdf/engine.hpp"
+#include "core/text.hpp"
 #include "pdf/lines.hpp"
+#include "pdf/ocr/image.hpp"
+#include "pdf/ocr/page.hpp"
 #include "pdf/preview.hpp"
 #include "pdf/stamp.hpp"
 #include "platform/process.hpp"
@@ -19,38 +22,10 @@ namespace brisnel::pdf {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Page recognition and image documents belong to the OCR module, which this
-// version does not have yet; until then these branches say so plainly.
-constexpr const char* kNoOcr = "この版では端末内OCRがまだ使えません。文字情報を含むPDFを選択してください";
-constexpr const char* kNoImages = "この版では画像ファイルをまだ読み取れません。PDFを選択してください";
-
-bool is_image(const fs::path& path) {
-    std::string ext = path.extension().string();
-    if (ext.size() < 2) return false;
-    std::string lower;
-    for (char c : std::string_view(ext).substr(1)) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    return lower == "png" || lower == "jpg" || lower == "jpeg";
-}
-
-Result<Page> image_page(const fs::path&, std::uint16_t, bool, bool) { return fail(kNoImages); }
-
-Result<std::vector<Row>> recognize(const std::vector<std::uint8_t>&, std::uint32_t, std::uint32_t) {
-    return fail(kNoOcr);
-}
-
-}  // namespace
-
 bool text_layer_skips(unsigned int code) {
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return true;
-    if (code <= 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
-    switch (code) {
-        case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-            return true;
-        default:
-            return code >= 0x2000 && code <= 0x200A;
-    }
+    if (!is_scalar(code)) return true;
+    const auto c = static_cast<char32_t>(code);
+    return is_control(c) || is_white_space(c);
 }
 
 namespace {
@@ -103,7 +78,7 @@ Result<std::vector<Row>> ocr_rows(const Engine& e, const Document& doc, const Pd
     const RenderSize size = ocr_size(page.width(), page.height());
     auto picture = render(e, doc, page, size.width, size.height);
     if (!picture) return fail(picture.error());
-    return recognize(picture->pixels, picture->width, picture->height);
+    return ocr::recognize(picture->pixels, picture->width, picture->height);
 }
 
 Status changed_check(const Stamp& first, const fs::path& path) {
@@ -184,7 +159,7 @@ Status write_answer(const Page& page, int fd) {
 
 Status worker(const fs::path& document, std::uint16_t page, bool rows, bool text_only, bool ocr) {
     platform::ignore_sigpipe();
-    Result<Page> read = is_image(document) ? image_page(document, page, rows, text_only)
+    Result<Page> read = ocr::is_image(document) ? ocr::image_page(document, page, rows, text_only)
                                             : read_pdf(document, page, rows, text_only, ocr);
     if (!read) return fail(read.error());
     return write_answer(*read, STDOUT_FILENO);

@@ -1,5 +1,7 @@
 #include "pdf/ocr/invoke.hpp"
 
+#include "fake_engine.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,42 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// An OCR folder whose engine records how it was started and answers with
-// the contents of "answer", exiting with the code in "code".
-class FakeEngine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("brisnel-ocr-fake-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ofstream(dir / "jpn.traineddata") << "x";
-        std::ofstream(dir / "eng.traineddata") << "x";
-        std::ofstream(dir / "brisnel-ocr") << "#!/bin/sh\n"
-                                              "printf '%s\\n' \"$@\" > args\n"
-                                              "pwd > cwd\n"
-                                              "env > environment\n"
-                                              "cat > request\n"
-                                              "cat answer 2>/dev/null\n"
-                                              "echo noise >&2\n"
-                                              "exit $(cat code 2>/dev/null || echo 0)\n";
-        fs::permissions(dir / "brisnel-ocr", fs::perms::owner_all);
-        ::setenv("BRISNEL_OCR_DIR", dir.c_str(), 1);
-        ::setenv("TESSDATA_PREFIX", "/nowhere", 1);
-    }
-    void TearDown() override {
-        ::unsetenv("BRISNEL_OCR_DIR");
-        fs::remove_all(dir);
-    }
-    fs::path dir;
-};
 
 std::vector<std::uint8_t> white(std::uint32_t w, std::uint32_t h) {
     return std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, 255);
@@ -62,7 +28,7 @@ Area area(float x0, float y0, float x1, float y1, std::uint32_t mode = 0, std::o
 
 }  // namespace
 
-TEST_F(FakeEngine, PageModeRunsInTheFolderWithoutArgumentsOrTessdata) {
+TEST_F(FakeEngineTest, PageModeRunsInTheFolderWithoutArgumentsOrTessdata) {
     std::ofstream(dir / "answer") << "skew 10\n";
     std::vector<std::uint8_t> px{255, 255, 255, 0, 0, 0, 0, 255, 10, 20, 30, 255};
     auto out = invoke(px, 3, 1, {});
@@ -75,7 +41,7 @@ TEST_F(FakeEngine, PageModeRunsInTheFolderWithoutArgumentsOrTessdata) {
     EXPECT_EQ(slurp(dir / "request"), std::string("\x03\0\0\0\x01\0\0\0\xff\x00\x12", 11));
 }
 
-TEST_F(FakeEngine, ColumnModeRequestBytes) {
+TEST_F(FakeEngineTest, ColumnModeRequestBytes) {
     auto out = invoke(white(2000, 3000), 2000, 3000, {area(0, 0, 1, 0.5f), area(0.25f, 0.5f, 0.25f, 1, 8)});
     ASSERT_TRUE(out) << out.error().joined();
     EXPECT_EQ(slurp(dir / "args"), "--columns\n");
@@ -93,7 +59,7 @@ TEST_F(FakeEngine, ColumnModeRequestBytes) {
     EXPECT_EQ(slurp(dir / "args"), "--columns\n-800\n");
 }
 
-TEST_F(FakeEngine, InvalidRequestsStartNothing) {
+TEST_F(FakeEngineTest, InvalidRequestsStartNothing) {
     struct Case {
         std::uint32_t w, h;
         std::size_t bytes;
@@ -125,7 +91,7 @@ TEST_F(FakeEngine, InvalidRequestsStartNothing) {
     EXPECT_TRUE(invoke(white(2, 2), 2, 2, edge));
 }
 
-TEST_F(FakeEngine, FolderAndDataChecks) {
+TEST_F(FakeEngineTest, FolderAndDataChecks) {
     fs::remove(dir / "jpn.traineddata");
     fs::create_directory(dir / "jpn.traineddata");
     auto noj = invoke(white(1, 1), 1, 1, {});
@@ -147,7 +113,7 @@ TEST_F(FakeEngine, FolderAndDataChecks) {
     EXPECT_FALSE(absent.error().causes.empty());
 }
 
-TEST_F(FakeEngine, ExitStatusAndOutputChecks) {
+TEST_F(FakeEngineTest, ExitStatusAndOutputChecks) {
     std::ofstream(dir / "code") << "3";
     auto three = invoke(white(1, 1), 1, 1, {});
     ASSERT_FALSE(three);

@@ -433,11 +433,24 @@ TEST(Worker, TextOnlyAndImageOnly) {
 
 TEST(Worker, PagesThatNeedRecognition) {
     const fs::path pdf = kFixtures / "text.pdf";
-    const std::string no_ocr = report("この版では端末内OCRがまだ使えません。文字情報を含むPDFを選択してください");
-    // A blank page, a page of spaces only, and a forced OCR read.
-    EXPECT_EQ(error_of(read(pdf, 2, true, false, false)), no_ocr);
-    EXPECT_EQ(error_of(read(pdf, 3, true, true, false)), no_ocr);
-    EXPECT_EQ(error_of(read(pdf, 0, true, false, true)), no_ocr);
+    // A blank page and a page of spaces only go to the OCR engine, which
+    // finds nothing on them.
+    for (std::uint16_t page : {2, 3}) {
+        auto blank = read(pdf, page, true, true, false);
+        ASSERT_TRUE(blank.has_value()) << error_of(blank);
+        EXPECT_TRUE(blank->rows.empty()) << page;
+    }
+    // Forced OCR reads the text page from its picture.
+    auto forced = read(pdf, 0, true, true, true);
+    ASSERT_TRUE(forced.has_value()) << error_of(forced);
+    ASSERT_FALSE(forced->rows.empty());
+    std::string all;
+    for (const auto& row : forced->rows) {
+        EXPECT_TRUE(row.ocr);
+        EXPECT_EQ(row.skew, forced->rows[0].skew);
+        for (const auto& cell : row.cells) all += cell + "|";
+    }
+    EXPECT_NE(all.find("1,440"), std::string::npos) << all;
 }
 
 TEST(Worker, RefusedPathsAndPages) {
@@ -447,8 +460,10 @@ TEST(Worker, RefusedPathsAndPages) {
               report("PDFまたは画像ファイルを選択してください"));
     // Image documents go to image reading before PDFium is loaded.
     Env broken("BRISNEL_PDFIUM", "/nonexistent/pdfium.so");
-    EXPECT_EQ(error_of(read(temp_dir() / "scan.JPG", 0, true, false, false)),
-              report("この版では画像ファイルをまだ読み取れません。PDFを選択してください"));
+    std::ofstream(temp_dir() / "scan.JPG") << "not a picture";
+    EXPECT_TRUE(error_of(read(temp_dir() / "scan.JPG", 0, true, false, false))
+                    .starts_with("Error: 画像を開けません。各辺10,000px以内のPNG・JPEGを選択してください\n\nCaused by:"));
+    EXPECT_EQ(error_of(read(temp_dir() / "scan.JPG", 1, true, false, false)), report("画像は1ページです"));
 }
 
 TEST(Worker, PageSizeMustBePositiveAndFinite) {

@@ -104,7 +104,7 @@ void over_white(Image& image) {
     }
 }
 
-Image preview_of(const Image& image) {
+Image preview_of(Image image) {
     const double s = std::min(static_cast<double>(kMaxPreviewWidth) / image.width,
                               static_cast<double>(kMaxPreviewHeight) / image.height);
     if (!(s < 1.0)) return image;

@@ -37,6 +37,6 @@ Image orient(Image image, int orientation);
 void over_white(Image& image);
 
 // The image reduced by block averaging to fit 1800 x 2400; never enlarged.
-Image preview_of(const Image& image);
+Image preview_of(Image image);
 
 }  // namespace brisnel::pdf::ocr
