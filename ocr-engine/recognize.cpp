@@ -77,12 +77,6 @@ bool has_both_languages(const tesseract::TessBaseAPI& api) {
 
 }  // namespace
 
-std::unique_ptr<WordCorrector> build_page_profile(tesseract::ResultIterator&, const Image&, bool) {
-    // The learned glyph templates and word corrections join here; until they
-    // do, every word is written as the recogniser read it.
-    return std::make_unique<UncorrectedWords>();
-}
-
 bool is_phantom_full_stop(const WordReading& word, std::int32_t line_top, std::int32_t line_bottom,
                           std::int32_t digit_edge, const Image& image) {
     if (word.text != "。" || word.symbols.size() != 1) return false;
