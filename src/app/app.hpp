@@ -2,12 +2,25 @@
 // The application object of the window process: it owns everything the
 // window shows and draws one frame each time the toolkit asks.
 
+#include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <imgui.h>
+
+#include "app/calibration/bounds.hpp"
+#include "app/channel.hpp"
+#include "app/detail/profiles/ui/manager.hpp"
+#include "app/doc.hpp"
+#include "app/loading.hpp"
+#include "app/repaint.hpp"
+#include "store/store.hpp"
 
 namespace brisnel::app {
 
@@ -53,22 +66,103 @@ void request_close();
 // due, in seconds, or a negative value for no limit. Takes the delayed request.
 double take_repaint_wait();
 
+// The main view.
+enum class ViewMode {
+    SideBySide = 0,  // 左右比較: the page preview beside the table
+    Table = 1,       // 表中心: the table alone
+    Batch = 2,       // 一括確認: the batch check of all documents
+};
+
+// Which information window is open over the main view.
+enum class Modal { None, Help, About };
+
+// The preview on screen, with the document and page it shows.
+struct PageTexture {
+    std::size_t doc = 0;
+    std::uint16_t page = 0;
+    Texture texture;
+};
+
+// What the application is built with besides its paths and textures. The
+// window uses `Setup::window()`; tests put a temporary store, a fake page
+// reader, their own thread start and repaint counter here.
+struct Setup {
+    // The open store, or the outermost sentence of why it could not be opened.
+    std::expected<store::Store, std::string> store = std::unexpected(std::string());
+    std::shared_ptr<const Reader> reader;  // how loader threads reach documents
+    Spawn spawn;                           // how loader threads start
+    RepaintSource repaint;                 // repaint requests of the interface and the loaders
+    // Uploads an arriving preview as the texture "page"; none when it cannot.
+    std::function<std::optional<Texture>(const pdf::Page&)> upload;
+
+    // The store at its location, the page worker, detached threads, the
+    // window's event loop and the toolkit's textures.
+    static Setup window();
+};
+
 class App {
 public:
     // Builds the application when the window opens: `paths` are the document
     // paths from the command line, `icon` the texture "brisnel" and `picture`
-    // the texture "brisnel-background".
+    // the texture "brisnel-background". Opens the store, then the paths.
     static App create(std::vector<std::filesystem::path> paths, Texture icon, Texture picture);
+    static App create(std::vector<std::filesystem::path> paths, Texture icon, Texture picture, Setup setup);
 
     // Draws one frame into the whole window.
     void update();
 
+    // Opens files: a single profile bundle (".brisnel.json") or sample file
+    // (extension csv or tsv) goes to the settings manager, which needs the
+    // store (without one it is dropped silently); anything else becomes a
+    // document, reusing an open one of an equal path and the same OCR choice.
+    // One document shows side by side, several the batch check; the first
+    // becomes current and the status is emptied. An empty list does nothing.
+    void open_as(std::vector<std::filesystem::path> paths, bool ocr);
+
+    // Opens "music.pdf" and "monthly.pdf" from the folder "samples" beside the
+    // executable, side by side with the music document current.
+    void sample();
+
+    // Takes the loader messages that have arrived, then starts further
+    // loaders. The frame loop calls it twice a frame on the main window.
+    void poll();
+    // The two halves of `poll`.
+    void drain();
+    void start_loaders();
+
+    // The open store, or null when it is unavailable.
+    store::Store* open_store() { return store ? &*store : nullptr; }
+
     Texture icon;     // the application icon, drawn by the views
     Texture picture;  // the picture painted beneath some views
+    Sender<Message> sender;      // cloned into every loader thread
+    Receiver<Message> receiver;  // drained by `poll`
+    std::optional<PageTexture> page_texture;
+    float zoom = 1.0f;
+    std::optional<calibration::Bounds> detected;  // the ruled-line guess of the page on screen
+    std::vector<Doc> docs;                        // never shrinks: an index names a document for good
+    std::size_t current = 0;                      // valid whenever `docs` is not empty
+    ViewMode view = ViewMode::SideBySide;
+    Modal modal = Modal::None;
     std::string status;
+    bool reveal = false;  // the table view is to scroll its selected row into view
+    std::expected<store::Store, std::string> store = std::unexpected(std::string());
+    std::optional<detail::profiles::Manager> manager;  // the settings manager, open while set
+    // The column-boundary editor and the export window join here with the
+    // frame loop.
 
-    // Document paths given at start; they are opened once documents exist.
-    std::vector<std::filesystem::path> opening;
+    std::shared_ptr<const Reader> reader;
+    Spawn spawn;
+    RepaintSource repaint;
+    std::function<std::optional<Texture>(const pdf::Page&)> upload;
+
+private:
+    App() = default;
+
+    void take(Message message);
+    void take_page(Doc& doc, std::size_t index, std::uint16_t page, pdf::Page p);
+    // A loader's error text for the page it was started for.
+    static void route_error(Doc& doc, std::uint16_t page, std::string text);
 };
 
 }  // namespace brisnel::app

@@ -1,0 +1,187 @@
+#pragma once
+// Shared by the application core tests: a temporary folder with document
+// files, a fake page reader that records what it was asked, a thread start
+// that queues the loader bodies until the test runs them, and an App built
+// on all of these without a window.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/loading.hpp"
+#include "store/store.hpp"
+
+namespace brisnel::app::testing {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "brisnel-app-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+    // A file of the given bytes in the folder.
+    fs::path file(const std::string& name, const std::string& bytes) const {
+        const fs::path p = path_ / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+
+private:
+    fs::path path_;
+};
+
+// A row of `count` one-letter cells, each with a glyph centre.
+inline pdf::Row cells(std::size_t count, float y = 0.5f) {
+    pdf::Row r;
+    for (std::size_t i = 0; i < count; ++i) {
+        r.cells.push_back(std::string(1, static_cast<char>('a' + i % 26)));
+        r.x.push_back(static_cast<float>(i) / 30.0f);
+        r.centers.push_back(static_cast<std::uint16_t>(1000 + i * 2000));
+    }
+    r.y = y;
+    r.height = 0.01f;
+    return r;
+}
+
+// Four rows: a heading of one cell, then three rows of three cells (the
+// table range is rows 1 to 4).
+inline std::vector<pdf::Row> table_rows() {
+    return {cells(1, 0.1f), cells(3, 0.2f), cells(3, 0.3f), cells(3, 0.4f)};
+}
+
+struct ReadCall {
+    fs::path path;
+    std::uint16_t page = 0;
+    bool rows = false, text_only = false, ocr = false;
+    bool operator==(const ReadCall&) const = default;
+};
+
+// Answers every page with `count` pages, the file's stamp, `table_rows()` and
+// a small white preview unless rows only were asked for. Thread-safe.
+struct FakeReader {
+    std::mutex mutex;
+    std::vector<ReadCall> calls;
+    std::map<fs::path, pdf::Stamp> stamps;                    // default {1, 1}
+    std::map<std::pair<fs::path, std::uint16_t>, std::string> errors;
+    std::uint16_t count = 3;
+    bool throws = false;
+
+    pdf::Stamp stamp_of(const fs::path& p) {
+        auto found = stamps.find(p);
+        return found == stamps.end() ? pdf::Stamp{1, 1} : found->second;
+    }
+
+    std::vector<ReadCall> taken() {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+
+    std::shared_ptr<const Reader> reader() {
+        auto r = std::make_shared<Reader>();
+        r->read = [this](const fs::path& p, std::uint16_t page, bool rows, bool text_only,
+                         bool ocr) -> Result<pdf::Page> {
+            std::lock_guard lock(mutex);
+            calls.push_back({p, page, rows, text_only, ocr});
+            if (throws) throw std::runtime_error("reader");
+            if (auto e = errors.find({p, page}); e != errors.end()) return fail(e->second);
+            pdf::Page out;
+            out.count = count;
+            out.source = stamp_of(p);
+            out.size = {2, 2};
+            out.rows = table_rows();
+            if (!text_only) out.pixels.assign(2 * 2 * 4, 255);
+            return out;
+        };
+        r->stamp = [this](const fs::path& p) -> Result<pdf::Stamp> {
+            std::lock_guard lock(mutex);
+            return stamp_of(p);
+        };
+        return r;
+    }
+};
+
+// Keeps loader bodies until the test runs them, in the order started.
+struct QueuedSpawn {
+    std::deque<std::function<void()>> bodies;
+    bool refuse = false;
+
+    Spawn spawn() {
+        return [this](std::function<void()> body) {
+            if (refuse) return false;
+            bodies.push_back(std::move(body));
+            return true;
+        };
+    }
+    void run_front() {
+        auto body = std::move(bodies.front());
+        bodies.pop_front();
+        body();
+    }
+    void run_all() {
+        while (!bodies.empty()) run_front();
+    }
+};
+
+struct Counter {
+    std::shared_ptr<std::atomic<int>> count = std::make_shared<std::atomic<int>>(0);
+    RepaintSource source() {
+        auto c = count;
+        return RepaintSource([c] { ++*c; });
+    }
+};
+
+inline store::Store open_store(const fs::path& file) {
+    auto s = store::Store::open(file);
+    if (!s) throw std::runtime_error(s.error().joined());
+    return std::move(*s);
+}
+
+// An App without a window; with a store when a database file is given.
+inline App make_app(FakeReader& reader, QueuedSpawn& spawn, std::vector<fs::path> paths = {},
+                    std::optional<fs::path> database = std::nullopt, Counter counter = {}) {
+    Setup setup;
+    if (database) setup.store = open_store(*database);
+    else setup.store = std::unexpected(std::string("保存場所がありません"));
+    setup.reader = reader.reader();
+    setup.spawn = spawn.spawn();
+    setup.repaint = counter.source();
+    setup.upload = [](const pdf::Page&) { return std::optional<Texture>(Texture()); };
+    return App::create(std::move(paths), Texture(), Texture(), std::move(setup));
+}
+
+// Drains and starts loaders, runs every queued body, again until nothing is
+// left to do.
+inline void settle(App& app, QueuedSpawn& spawn) {
+    for (int round = 0; round < 100; ++round) {
+        app.poll();
+        if (spawn.bodies.empty()) return;
+        spawn.run_all();
+    }
+    FAIL() << "loading does not settle";
+}
+
+}  // namespace brisnel::app::testing
