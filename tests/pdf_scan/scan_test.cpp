@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "pdf/client.hpp"
@@ -72,4 +73,21 @@ TEST(ScannedPages, ColumnWorkerAnswersThroughTheRealEngine) {
     EXPECT_EQ(run->err, "");
     EXPECT_TRUE(run->status.success());
     EXPECT_EQ(run->out, R"([[[0,""],[0,""]]])");
+}
+
+TEST(ScannedPages, ColumnWorkerRereadsAnAmountCell) {
+    // The cell "¥1,386,450" of the sample's first page: 195 to 250 points
+    // across, its 10-point line on the baseline 718 of an 842-point page.
+    const float x0 = 190.0f / 595.0f, x1 = 256.0f / 595.0f;
+    const float y0 = (842.0f - 718.0f - 11.0f) / 842.0f, y1 = (842.0f - 718.0f + 4.0f) / 842.0f;
+    char request[200];
+    std::snprintf(request, sizeof request, R"([{"bounds":[%.6f,%.6f,%.6f,%.6f],"mode":6}])", x0, y0, x1, y1);
+    brisnel::platform::Command command;
+    command.program = BRISNEL_PROGRAM;
+    command.args = {"--column-worker", std::string(SCAN_DIR) + "/scan.png", "0"};
+    auto run = brisnel::platform::run(command, request);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->err, "");
+    ASSERT_TRUE(run->status.success());
+    EXPECT_NE(run->out.find("\"¥1,386,450\""), std::string::npos) << run->out;
 }
