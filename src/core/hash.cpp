@@ -8,7 +8,30 @@ struct Hasher::State {
     blake3_hasher h;
 };
 
-Hasher::Hasher() : state_(std::make_unique<State>()) { blake3_hasher_init(&state_->h); }
+namespace {
+
+// The BLAKE3 C code detects the CPU's features on first use and caches them
+// in a plain global, so two threads hashing for the first time at once race
+// on it. One hash under a thread-safe static settles the cache before any
+// hasher exists.
+void settle_cpu_features() {
+    static const bool settled = [] {
+        blake3_hasher h;
+        blake3_hasher_init(&h);
+        std::uint8_t out[BLAKE3_OUT_LEN];
+        blake3_hasher_update(&h, "", 0);
+        blake3_hasher_finalize(&h, out, sizeof out);
+        return true;
+    }();
+    (void)settled;
+}
+
+}  // namespace
+
+Hasher::Hasher() : state_(std::make_unique<State>()) {
+    settle_cpu_features();
+    blake3_hasher_init(&state_->h);
+}
 Hasher::~Hasher() = default;
 
 void Hasher::update(std::span<const std::byte> bytes) {
