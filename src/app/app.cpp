@@ -386,6 +386,7 @@ void App::update() {
     ImGui::EndGroup();
 
     ImGui::End();
+    poll();
 }
 
 }  // namespace brisnel::app

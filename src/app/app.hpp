@@ -54,8 +54,9 @@ private:
 // `opacity` fades it evenly.
 void paint_premultiplied(ImDrawList* list, const Texture& texture, ImVec2 min, ImVec2 max, float opacity = 1.0f);
 
-// Asks the window for another frame. Any thread may call it; a thread that
-// has news for the interface calls it after sending.
+// Asks the window for another frame (the interface thread only). Background
+// threads ask through a `Repaint` handle, which stays harmless once the
+// window has gone.
 void request_repaint();
 // Asks for a frame after `seconds`, for waits without input (the interface
 // thread only).
