@@ -37,6 +37,14 @@ struct Options {
     // encoding's label.
     [[nodiscard]] std::string description() const;
 
+    // The editing controls in the caller's current row, left to right: a
+    // drop-down of the kind (135 points), then, unless the kind is now xlsx,
+    // a drop-down of the encoding (165 points) and the checkbox
+    // "改行を CRLF にする" bound to `crlf`. Neither drop-down has a caption; each
+    // keeps one identity of its own. Changes take effect at once. Needs the
+    // GUI toolkit's current frame (defined in controls.cpp).
+    void controls(bool& crlf);
+
     // {"kind":"csv","encoding":"utf8"}. Reading requires both keys, refuses
     // any other and any repeat, and matches the names exactly.
     void write(json::Writer& out) const;
