@@ -158,3 +158,22 @@ TEST(AppButton, RepeatedTextsUnderTheirOwnIdsClickAlone) {
 
 }  // namespace
 }  // namespace brisnel::app
+
+namespace brisnel::app::icons {
+namespace {
+
+TEST(AppIcons, EveryIconPaintsIntoTheToolkitsDrawList) {
+    testing::Headless ui;
+    ui.frame([] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        for (int i = 0; i < Icon::kCount; ++i) {
+            const int before = list->VtxBuffer.Size;
+            DrawListPainter painter(list);
+            Icon::from_index(i)->paint(painter, ImVec2(40.0f + 30.0f * i, 40.0f), 24.0f, colour::ink);
+            EXPECT_GT(list->VtxBuffer.Size, before) << "icon " << i;
+        }
+    });
+}
+
+}  // namespace
+}  // namespace brisnel::app::icons
