@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/text.hpp"
+#include "core/units.hpp"
 
 namespace brisnel::pdf {
 
@@ -16,7 +17,6 @@ constexpr float kCellGap = 1.25f;
 constexpr float kSpaceGapText = 0.25f;
 constexpr float kSpaceGapOcrAscii = 0.45f;
 constexpr float kSpaceGapOcrOther = 0.75f;
-constexpr float kCenterScale = 65535.0f;
 
 // IEEE 754 total order, so that the sorts are well defined for every value.
 std::int32_t total_key(float f) {
@@ -58,22 +58,13 @@ Row build_row(std::vector<Glyph>& line, float height, float width, bool ocr) {
     for (std::size_t k = 0; k < n; ++k)
         if (line[k].review) row.review.push_back(k);
     row.centers.reserve(n);
-    for (const Glyph& g : line) row.centers.push_back(saturate_u16((g.left + g.right) * 0.5f / width));
+    for (const Glyph& g : line) row.centers.push_back(page_units((g.left + g.right) * 0.5f / width));
     row.y = line[0].y / height;
     row.height = line[0].height / height;
     return row;
 }
 
 }  // namespace
-
-std::uint16_t saturate_u16(float value) {
-    const float scaled = value * kCenterScale;
-    if (std::isnan(scaled)) return 0;
-    const float rounded = std::round(scaled);
-    if (rounded <= 0.0f) return 0;
-    if (rounded >= kCenterScale) return 65535;
-    return static_cast<std::uint16_t>(rounded);
-}
 
 std::vector<Row> lines(std::vector<Glyph> glyphs, float height, float width, bool ocr) {
     std::stable_sort(glyphs.begin(), glyphs.end(),

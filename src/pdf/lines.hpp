@@ -14,8 +14,4 @@ namespace brisnel::pdf {
 // page's size in that unit. Rows come out top to bottom.
 std::vector<Row> lines(std::vector<Glyph> glyphs, float height, float width, bool ocr);
 
-// A fraction of the page as 16-bit page units: f x 65535 rounded half away
-// from zero, held within 0..65535, not-a-number giving 0.
-std::uint16_t saturate_u16(float value);
-
 }  // namespace brisnel::pdf

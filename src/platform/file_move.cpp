@@ -15,17 +15,13 @@
 #include <string>
 #include <system_error>
 
+#include "platform/platform.hpp"
+
 namespace brisnel::platform {
 
 namespace {
 
 std::atomic<bool> g_force_link{false};
-
-Error os_error(int code) {
-    char text[32];
-    std::snprintf(text, sizeof text, " (os error %d)", code);
-    return Error(std::error_code(code, std::generic_category()).message() + text);
-}
 
 // The process's umask without changing it: Linux reports it in
 // /proc/self/status; elsewhere it is read by setting and restoring it under

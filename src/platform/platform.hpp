@@ -16,6 +16,9 @@ Result<std::filesystem::path> executable_path();
 // The folder of the running executable.
 Result<std::filesystem::path> executable_dir();
 
+// The system's text for an errno value, as "… (os error N)".
+Error os_error(int code);
+
 // An environment variable's value, or none when it is unset.
 std::optional<std::string> env(const char* name);
 

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -21,6 +22,12 @@ Result<fs::path> executable_dir() {
     auto exe = executable_path();
     if (!exe) return fail(exe.error());
     return exe->parent_path();
+}
+
+Error os_error(int code) {
+    char text[32];
+    std::snprintf(text, sizeof text, " (os error %d)", code);
+    return Error(std::error_code(code, std::generic_category()).message() + text);
 }
 
 std::optional<std::string> env(const char* name) {

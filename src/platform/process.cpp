@@ -17,12 +17,6 @@ extern char** environ;
 
 namespace brisnel::platform {
 
-Error os_error(int code) {
-    char text[32];
-    std::snprintf(text, sizeof text, " (os error %d)", code);
-    return Error(std::error_code(code, std::generic_category()).message() + text);
-}
-
 namespace {
 
 // A file descriptor closed when dropped.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::platform {
 
@@ -68,8 +69,6 @@ struct Output {
 // exit status; so is a failing wait.
 Result<Output> run(const Command& command, std::string_view input = {});
 
-// The system's text for an errno value, as "… (os error N)".
-Error os_error(int code);
 
 // Makes a write to a closed pipe an EPIPE error instead of ending the
 // process. Idempotent; run() calls it, and every process calls it early.

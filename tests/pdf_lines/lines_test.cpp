@@ -1,6 +1,7 @@
 #include "pdf/lines.hpp"
 
 #include "core/text.hpp"
+#include "core/units.hpp"
 
 #include <gtest/gtest.h>
 
@@ -134,8 +135,8 @@ TEST(RowBuilder, CentresSaturate) {
     auto rows = lines({glyph('a', -50, -40, 50), glyph('b', 300, 310, 50)}, 100, 100, false);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].centers, (std::vector<std::uint16_t>{0, 65535}));
-    EXPECT_EQ(brisnel::pdf::saturate_u16(std::numeric_limits<float>::quiet_NaN()), 0);
-    EXPECT_EQ(brisnel::pdf::saturate_u16(0.5f), 32768);  // 32767.5 rounds away from zero
+    EXPECT_EQ(brisnel::page_units(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(brisnel::page_units(0.5f), 32768);  // 32767.5 rounds away from zero
 }
 
 TEST(RowBuilder, ManyRowsKeepTheInvariants) {

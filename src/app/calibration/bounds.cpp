@@ -8,16 +8,6 @@
 
 namespace brisnel::app::calibration {
 
-std::uint16_t page_units(double fraction) {
-    if (std::isnan(fraction)) return 0;
-    // A float fraction times 65535 is exact in double, so the rounding sees
-    // the true product.
-    const double scaled = std::round(fraction * 65535.0);  // halves away from zero
-    if (scaled <= 0.0) return 0;
-    if (scaled >= 65535.0) return 65535;
-    return static_cast<std::uint16_t>(scaled);
-}
-
 bool Bounds::valid() const {
     if (top >= bottom) return false;
     if (cuts.empty() || cuts.size() > 255) return false;

@@ -13,15 +13,12 @@
 
 #include "core/error.hpp"
 #include "core/json.hpp"
+#include "core/units.hpp"
 #include "pdf/records.hpp"
 
 namespace brisnel::app::calibration {
 
-// A fraction of the page's width or height in page units (0 at the left or
-// top edge, 65535 at the right or bottom edge): f × 65535 rounded half away
-// from zero and clamped to 0..65535; not-a-number gives 0. Every module that
-// turns positions into page units goes through this one function.
-std::uint16_t page_units(double fraction);
+using brisnel::page_units;
 
 struct Bounds {
     std::uint16_t top = 0;
