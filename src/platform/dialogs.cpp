@@ -92,6 +92,8 @@ public:
             gtk_file_chooser_native_new("名前を付けて保存", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         gtk_file_chooser_set_local_only(chooser, TRUE);
+        // The writer refuses an existing file and says so; no prompt here.
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
         add_filter(chooser, filter);
         gtk_file_chooser_set_current_name(chooser, file_name.c_str());
         std::optional<std::filesystem::path> path;
