@@ -1,0 +1,127 @@
+#include "app/home.hpp"
+
+#include <algorithm>
+#include <cfloat>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/icons/colours.hpp"
+#include "app/icons/icons.hpp"
+#include "app/icons/painter.hpp"
+#include "app/view_text.hpp"
+
+namespace brisnel::app {
+
+namespace {
+
+namespace colour = icons::colour;
+
+constexpr float kButtonWidth = 164.0f;
+constexpr float kButtonHeight = 42.0f;
+constexpr float kButtonRounding = 7.0f;
+constexpr float kButtonTextSize = 15.0f;
+constexpr float kButtonIconSize = 20.0f;
+constexpr float kButtonSpacing = 12.0f;
+
+struct HomeButton {
+    const char* text;
+    icons::Icon icon;
+    float icon_x;  // the icon's centre from the button's left edge
+    ImU32 fill, border, ink;
+};
+
+// Puts the cursor where an item of `width` is centred across the window.
+void centre(float width) {
+    const float left = ImGui::GetWindowContentRegionMin().x;
+    const float room = ImGui::GetWindowContentRegionMax().x - left;
+    ImGui::SetCursorPosX(left + std::max(0.0f, (room - width) * 0.5f));
+}
+
+void centred_text(std::string_view text, const look::TextLook& look) {
+    centre(look::text_size(text, look).x);
+    look::text(text, look);
+}
+
+bool home_button(const HomeButton& b) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return false;
+    const ImVec2 pos = window->DC.CursorPos;
+    const ImRect bb(pos, ImVec2(pos.x + kButtonWidth, pos.y + kButtonHeight));
+    const ImGuiID id = window->GetID(b.text);
+    ImGui::ItemSize(bb.GetSize(), 0.0f);
+    if (!ImGui::ItemAdd(bb, id)) return false;
+    bool hovered = false, held = false;
+    const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+
+    ImDrawList* list = window->DrawList;
+    list->AddRectFilled(bb.Min, bb.Max, b.fill, kButtonRounding);
+    list->AddRect(ImVec2(bb.Min.x + 0.5f, bb.Min.y + 0.5f), ImVec2(bb.Max.x - 0.5f, bb.Max.y - 0.5f), b.border,
+                  kButtonRounding, ImDrawFlags_None, 1.0f);
+    ImGui::RenderNavHighlight(bb, id);
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 size = font->CalcTextSizeA(kButtonTextSize, FLT_MAX, 0.0f, b.text);
+    const ImVec2 at(bb.Min.x + (kButtonWidth - size.x) * 0.5f, bb.Min.y + (kButtonHeight - size.y) * 0.5f);
+    list->AddText(font, kButtonTextSize, at, b.ink, b.text);
+    icons::DrawListPainter painter(list);
+    b.icon.paint(painter, ImVec2(bb.Min.x + b.icon_x, bb.Min.y + kButtonHeight * 0.5f), kButtonIconSize, b.ink);
+    return pressed;
+}
+
+}  // namespace
+
+platform::FileFilter document_filter() { return platform::FileFilter{"PDF・画像", {"pdf", "png", "jpg", "jpeg"}}; }
+
+HomeChoice home_contents(const Texture& picture, bool dragging) {
+    HomeChoice choice = HomeChoice::None;
+    // The gaps below are exact: no item spacing comes on top of them.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kButtonSpacing, 0.0f));
+
+    look::gap(31.0f);
+    const ImVec2 picture_size(109.0f, 129.0f);
+    centre(picture_size.x);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(picture_size);
+    paint_premultiplied(ImGui::GetWindowDrawList(), picture, at, ImVec2(at.x + picture_size.x, at.y + picture_size.y));
+
+    look::gap(8.0f);
+    centred_text(dragging ? "ここにドロップして読み取る" : "PDF・画像をドロップ", {.size = 23.0f, .bold = true});
+    look::gap(5.0f);
+    centred_text("PDF、PNG、JPEG に対応　  複数の原稿もまとめて開けます", {.colour = colour::muted});
+    look::gap(18.0f);
+
+    centre(kButtonWidth * 2.0f + kButtonSpacing);
+    if (home_button({"　　 原稿を開く", icons::Icon::Folder, 34.0f, colour::accent, colour::accent, colour::white})) {
+        choice = HomeChoice::Open;
+    }
+    ImGui::SameLine(0.0f, kButtonSpacing);
+    if (home_button({"　　 サンプルで試す", icons::Icon::Play, 23.0f, colour::white, colour::light_border, colour::ink})) {
+        choice = HomeChoice::Sample;
+    }
+
+    look::gap(18.0f);
+    centred_text("文字のないページは端末内で自動的にOCRします", {.colour = colour::muted, .size = 13.0f});
+    ImGui::PopStyleVar();
+    return choice;
+}
+
+void draw_home(App& app, bool dragging, platform::Dialogs& dialogs) {
+    switch (home_contents(app.picture, dragging)) {
+    case HomeChoice::None:
+        break;
+    case HomeChoice::Open: {
+        auto chosen = dialogs.open_files(document_filter());
+        if (!chosen) {
+            app.status = chosen.error().message;
+        } else if (!chosen->empty()) {
+            app.open_as(std::move(*chosen), false);
+        }
+        break;
+    }
+    case HomeChoice::Sample:
+        app.sample();
+        break;
+    }
+}
+
+}  // namespace brisnel::app
