@@ -15,9 +15,12 @@
 #include <imgui.h>
 
 #include "app/calibration/bounds.hpp"
+#include "app/calibration/editor.hpp"
+#include "app/chrome/commands.hpp"
 #include "app/channel.hpp"
 #include "app/detail/profiles/ui/manager.hpp"
 #include "app/doc.hpp"
+#include "app/export/dialog.hpp"
 #include "app/loading.hpp"
 #include "app/repaint.hpp"
 #include "store/store.hpp"
@@ -151,6 +154,23 @@ public:
     std::optional<detail::profiles::Manager> manager;  // the settings manager, open while set
     // The column-boundary editor and the export window join here with the
     // frame loop.
+
+    // --- The commands (defined in app/chrome/commands.cpp) ---
+    std::optional<calibration::Editor> editor;  // the column-boundary editor, open while set
+    std::optional<export_::Dialog> dialog;      // the export window, open while set
+    // Whether the command may run now; false for all while the export window
+    // or the help or about window is open.
+    [[nodiscard]] bool enabled(Action action) const;
+    // Whether the command's menu entry and toolbar button are drawn selected.
+    [[nodiscard]] bool active(Action action) const;
+    // The grid of the current document's current page when it is on screen:
+    // a current document outside the batch check, without error, detail view
+    // or pending choice, whose page has a grid with at least one row.
+    [[nodiscard]] const Sheet* visible_sheet() const;
+    Sheet* visible_sheet();
+    // Whether the current document's page may be turned now.
+    [[nodiscard]] bool page_turning() const;
+    // --- end of the commands ---
 
     std::shared_ptr<const Reader> reader;
     Spawn spawn;

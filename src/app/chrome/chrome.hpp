@@ -24,6 +24,9 @@
 // Within a frame the chosen command starts as none in `shortcuts`; every
 // shortcut match, menu entry click or toolbar click overwrites it, so the
 // last choice wins. Nothing here is kept between frames.
+//
+// These build as the library brisnel_app_commands, which the frame loop's
+// library links (the two depend on each other).
 
 #include <optional>
 

@@ -165,4 +165,34 @@ struct StatusText {
 };
 StatusText status_text(const App& app);
 
+// --- Drawing shared by the bars (a current toolkit frame is needed) --------
+
+namespace draw {
+
+// Opens a bar: a window of its own at the top (`ImGuiDir_Up`) or bottom of
+// the main viewport's remaining work area, `height` points high, with the
+// given inner margin and fill; it reserves its height for what follows.
+// Always pair with `end_bar`.
+bool begin_bar(const char* name, ImGuiDir side, float height, ImVec2 margin, ImU32 fill, bool menu_bar = false);
+void end_bar();
+
+// One text as an item of a row `row` points high, vertically centred, drawn
+// as plain text in `colour` at `size` points (0: the current font size).
+// Hovering it shows `hover` when that is not empty.
+void text(std::string_view text, ImU32 colour, float row, float size = 0.0f, std::string_view hover = {});
+
+// A text cut off with an ellipsis to `width` points; hovering shows `hover`.
+void clipped_text(std::string_view text, ImU32 colour, float width, float row, std::string_view hover);
+
+// An icon painted at `size` in `colour`, centred in a square of that size.
+void icon(icons::Icon icon, float size, ImU32 colour, float row);
+
+// A vertical separator taking `spacing` points of the row.
+void vertical_separator(float spacing, float row);
+
+// A tooltip holding `text` as plain text.
+void tooltip(std::string_view text);
+
+}  // namespace draw
+
 }  // namespace brisnel::app::chrome
