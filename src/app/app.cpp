@@ -354,39 +354,4 @@ void App::start_loaders() {
     }
 }
 
-void App::update() {
-    poll();
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->WorkPos);
-    ImGui::SetNextWindowSize(viewport->WorkSize);
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::Begin("##app", nullptr, flags);
-    ImGui::PopStyleVar(2);
-
-    // The picture beneath the view, as tall as the window allows, at the right.
-    if (picture) {
-        const ImVec2 origin = viewport->WorkPos;
-        const ImVec2 size = viewport->WorkSize;
-        const float scale = std::min(size.y * 0.92f / picture.height(), size.x * 0.6f / picture.width());
-        const ImVec2 extent(picture.width() * scale, picture.height() * scale);
-        const ImVec2 min(origin.x + size.x - extent.x - 24.0f, origin.y + (size.y - extent.y) / 2.0f);
-        paint_premultiplied(ImGui::GetWindowDrawList(), picture, min, ImVec2(min.x + extent.x, min.y + extent.y));
-    }
-
-    if (icon) {
-        ImGui::Image(icon.id(), ImVec2(64, 64));
-        ImGui::SameLine();
-    }
-    ImGui::BeginGroup();
-    ImGui::TextUnformatted("brisnel");
-    ImGui::TextUnformatted("端末内処理   /   外部送信なし");
-    ImGui::EndGroup();
-
-    ImGui::End();
-    poll();
-}
-
 }  // namespace brisnel::app

@@ -21,6 +21,7 @@
 #include "app/detail/profiles/ui/manager.hpp"
 #include "app/doc.hpp"
 #include "app/export/dialog.hpp"
+#include "app/frame.hpp"
 #include "app/loading.hpp"
 #include "app/repaint.hpp"
 #include "store/store.hpp"
@@ -171,6 +172,10 @@ public:
     // Whether the current document's page may be turned now.
     [[nodiscard]] bool page_turning() const;
     // --- end of the commands ---
+
+    // --- The frame loop (app/frame.cpp) ---
+    Host host;  // what the window hands to each frame: dropped files, keys, dialogs
+    // --- end of the frame loop ---
 
     std::shared_ptr<const Reader> reader;
     Spawn spawn;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/fonts.hpp"
 #include "main/embedded.hpp"
 
 namespace brisnel::main {
@@ -80,25 +81,48 @@ bool opens_as_font(const std::vector<unsigned char>& bytes) {
     return ok;
 }
 
-ImFont* add_embedded(ImFontAtlas& atlas, std::span<const unsigned char> face, const char* name) {
+// Latin and the characters of the program's own texts, for the faces that
+// draw nothing else.
+const ImWchar kLiteralRanges[] = {
+    0x0020, 0x00FF,
+#include "literal_glyphs.inc"
+};
+
+const ImWchar* ranges_of(const app::Face& face) {
+    return face.glyphs == app::Glyphs::All ? kRanges : kLiteralRanges;
+}
+
+ImFont* add_embedded(ImFontAtlas& atlas, std::span<const unsigned char> face, const char* name, float size,
+                     const ImWchar* ranges) {
     ImFontConfig cfg;
     cfg.FontDataOwnedByAtlas = false;  // the bytes live in the executable
     std::snprintf(cfg.Name, sizeof cfg.Name, "%s", name);
-    return atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data()), static_cast<int>(face.size()),
-                                      kBodySize, &cfg, kRanges);
+    return atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data()), static_cast<int>(face.size()), size,
+                                      &cfg, ranges);
 }
 
+// The Japanese face, copied once for the atlas, which frees it through the
+// first entry that uses it.
+struct Japanese {
+    void* data = nullptr;
+    int size = 0;
+    bool handed = false;
+};
+
 // Appends "ja" behind the last added font.
-void merge_japanese(ImFontAtlas& atlas, void* data, int size, bool owned) {
+void merge_japanese(ImFontAtlas& atlas, Japanese& ja, float size, bool bold, const ImWchar* ranges) {
+    if (!ja.data) return;
     ImFontConfig cfg;
     cfg.MergeMode = true;
     cfg.FontNo = 0;
-    cfg.FontDataOwnedByAtlas = owned;
+    cfg.FontDataOwnedByAtlas = !ja.handed;
+    ja.handed = true;
     // Thousands of ideographs: unhinted outlines rasterise in well under
-    // half the time and still read clearly at body size.
-    cfg.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_NoHinting;
+    // half the time and still read clearly at body size. The face has no
+    // bold of its own; bold faces embolden its outlines.
+    cfg.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_NoHinting | (bold ? ImGuiFreeTypeBuilderFlags_Bold : 0);
     std::snprintf(cfg.Name, sizeof cfg.Name, "ja");
-    atlas.AddFontFromMemoryTTF(data, size, kBodySize, &cfg, kRanges);
+    atlas.AddFontFromMemoryTTF(ja.data, ja.size, size, &cfg, ranges);
 }
 
 FontSet add_families(ImFontAtlas& atlas, std::vector<unsigned char>* japanese) {
@@ -108,19 +132,27 @@ FontSet add_families(ImFontAtlas& atlas, std::vector<unsigned char>* japanese) {
     atlas.FontBuilderFlags = 0;
     // Many glyphs: a wide texture keeps its height within what drivers take.
     atlas.TexDesiredWidth = 4096;
-    void* data = nullptr;
-    int size = 0;
+    Japanese ja;
     if (japanese) {
-        // The atlas frees the copy once, through the first family's entry.
-        size = static_cast<int>(japanese->size());
-        data = IM_ALLOC(japanese->size());
-        std::memcpy(data, japanese->data(), japanese->size());
+        ja.size = static_cast<int>(japanese->size());
+        ja.data = IM_ALLOC(japanese->size());
+        std::memcpy(ja.data, japanese->data(), japanese->size());
     }
+    char name[40];
     FontSet set;
-    set.proportional = add_embedded(atlas, embedded::sans(), "DejaVu Sans");
-    if (data) merge_japanese(atlas, data, size, true);
-    set.monospace = add_embedded(atlas, embedded::mono(), "DejaVu Sans Mono");
-    if (data) merge_japanese(atlas, data, size, false);
+    app::face_name(app::kBodyFace, name, sizeof name);
+    set.proportional = add_embedded(atlas, embedded::sans(), name, kBodySize, kRanges);
+    merge_japanese(atlas, ja, kBodySize, false, kRanges);
+    set.monospace = add_embedded(atlas, embedded::mono(), "DejaVu Sans Mono", kBodySize, kRanges);
+    merge_japanese(atlas, ja, kBodySize, false, kRanges);
+    // The shell's other sizes and weights, each rasterised at its own size.
+    for (const app::Face& face : app::kShellFaces) {
+        app::face_name(face, name, sizeof name);
+        const ImWchar* ranges = ranges_of(face);
+        set.faces.push_back(
+            add_embedded(atlas, face.bold ? embedded::bold() : embedded::sans(), name, face.size, ranges));
+        merge_japanese(atlas, ja, face.size, face.bold, ranges);
+    }
     return set;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The toolkit's font set: a proportional and a monospace family, each with
-// the Japanese face "ja" as its last fallback.
+// the Japanese face "ja" as its last fallback, and the shell's other sizes
+// and weights (app/fonts.hpp) built the same way.
 
 #include <filesystem>
 #include <span>
+#include <vector>
 
 struct ImFont;
 struct ImFontAtlas;
@@ -18,6 +20,7 @@ std::span<const std::filesystem::path> japanese_font_files();
 struct FontSet {
     ImFont* proportional = nullptr;  // the default font
     ImFont* monospace = nullptr;
+    std::vector<ImFont*> faces;      // the shell's other faces, in the order of app::kShellFaces
     std::filesystem::path japanese;  // the file "ja" came from; empty when none was used
 };
 

@@ -8,11 +8,13 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/chrome/keys.hpp"
 #include "main/fonts.hpp"
 #include "main/picture.hpp"
 #include "main/style.hpp"
@@ -35,9 +37,15 @@ Error glfw_failure() {
     return Error(text.empty() ? std::string("ウィンドウを作成できません") : text);
 }
 
-// Frames drawn after input settles the toolkit's layout (hover, sizes)
-// before the loop waits again.
+// Frames drawn after each wake-up before the loop waits again. The toolkit
+// settles hover and sizes over a frame or two, and it keeps a newly opened
+// popup or window hidden in its first frame, so one frame per event would
+// leave a menu or modal window unshown until the next event.
 constexpr int kSettleFrames = 3;
+
+// The window whose drops are being collected (there is one window).
+class Window;
+Window* g_window = nullptr;
 
 class Window {
 public:
@@ -45,6 +53,7 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
     ~Window() {
+        if (g_window == this) g_window = nullptr;
         app_.reset();  // textures go while the drawing context is current
         if (imgui_) {
             if (backends_) {
@@ -88,11 +97,21 @@ public:
             return fail(Error("ウィンドウを作成できません"));
         }
         backends_ = true;
+        // After the back end's callbacks: the recorder chains in front of its
+        // key callback. Drops have no back-end callback to keep.
+        keys_.install(window_);
+        g_window = this;
+        glfwSetDropCallback(window_, &Window::on_drop);
 
         app::Texture icon_texture = app::Texture::upload(icon.pixels.data(), icon.width, icon.height);
         const Rgba back = background(picture);
         app::Texture picture_texture = app::Texture::upload(back.pixels.data(), back.width, back.height);
         app_.emplace(app::App::create(std::move(paths), std::move(icon_texture), std::move(picture_texture)));
+        app::Host& host = app_->host;
+        host.keys = &keys_;
+        // The export window's 100 ms while it saves is the only timed frame.
+        host.exports.repaint_after = [](double seconds) { app::request_repaint_after(seconds); };
+        host.exports.repaint = [] { app::request_repaint(); };
 
         loop(options);
         return {};
@@ -114,16 +133,22 @@ private:
             }
             --settle;
 
+            keys_.begin_frame(&ImGui::GetIO());
+            app_->host.dropped = std::move(dropped_);
+            dropped_.clear();
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplGlfw_NewFrame();
             ImGui::NewFrame();
             app_->update();
             ImGui::Render();
+            // Files the frame did not take are gone, not kept for later.
+            app_->host.dropped.clear();
 
             int width = 0, height = 0;
             glfwGetFramebufferSize(window_, &width, &height);
-            glViewport(0, 0, width, height);
-            glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+            glViewport(0, 0, std::max(width, 0), std::max(height, 0));
+            // Dark grey at alpha 180, premultiplied; the panels cover it.
+            glClearColor(12.0f / 255.0f, 12.0f / 255.0f, 12.0f / 255.0f, 180.0f / 255.0f);
             glClear(GL_COLOR_BUFFER_BIT);
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             glfwSwapBuffers(window_);
@@ -138,6 +163,17 @@ private:
         }
     }
 
+    static void on_drop(GLFWwindow*, int count, const char** names) {
+        if (!g_window || !names) return;
+        for (int i = 0; i < count; ++i) {
+            // An item without a path is skipped.
+            if (names[i] && *names[i]) g_window->dropped_.emplace_back(std::filesystem::path(names[i]));
+        }
+        glfwPostEmptyEvent();
+    }
+
+    std::vector<std::filesystem::path> dropped_;  // since the last frame
+    app::chrome::KeyRecorder keys_;
     bool glfw_ = false;
     bool imgui_ = false;
     bool backends_ = false;

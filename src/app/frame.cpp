@@ -1,0 +1,469 @@
+// One frame of the application: which screen fills the window (the
+// column-boundary editor, the settings manager or the main window), the
+// files dropped on it, the loader channel, the shortcuts, the bars, the
+// command of the frame, one central view, the page checkpoint and the
+// windows over the main view.
+
+#include "app/frame.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/app.hpp"
+#include "app/batch.hpp"
+#include "app/chooser.hpp"
+#include "app/chrome/button.hpp"
+#include "app/chrome/chrome.hpp"
+#include "app/help.hpp"
+#include "app/home.hpp"
+#include "app/icons/colours.hpp"
+#include "app/preview_view.hpp"
+#include "app/table_view.hpp"
+#include "app/view_text.hpp"
+#include "platform/dialogs.hpp"
+
+namespace brisnel::app {
+
+// --- Layout arithmetic ------------------------------------------------------
+
+namespace {
+
+constexpr float kPreviewShare = 0.47f;
+constexpr float kPreviewMin = 300.0f;
+constexpr float kPreviewRoomRight = 470.0f;
+constexpr float kPictureWidth = 855.0f;
+constexpr float kPictureHeight = 1010.0f;
+constexpr float kCornerShare = 0.42f;
+
+}  // namespace
+
+float at_least_zero(float value) { return std::isnan(value) || value < 0.0f ? 0.0f : value; }
+
+WidthRange preview_width_range(float window_width) {
+    const float low = kPreviewMin;
+    const float high = std::max(low, at_least_zero(window_width) - kPreviewRoomRight);
+    return {low, high};
+}
+
+float preview_default_width(float window_width) {
+    const WidthRange range = preview_width_range(window_width);
+    return std::clamp(kPreviewShare * at_least_zero(window_width), range.low, range.high);
+}
+
+float preview_width(float wanted, float window_width) {
+    if (std::isnan(wanted)) return preview_default_width(window_width);
+    const WidthRange range = preview_width_range(window_width);
+    return std::clamp(wanted, range.low, range.high);
+}
+
+std::optional<Box> frame_corner_box(const Box& free_area) {
+    const Box area{free_area.x0 + kCornerMargin, free_area.y0 + kCornerMargin, free_area.x1 - kCornerMargin,
+                   free_area.y1 - kCornerMargin};
+    const float room = area.height();
+    float by_width = kCornerShare * area.width();
+    if (std::isnan(by_width)) by_width = room;
+    float height = std::min(by_width, room);
+    height = std::min(height, kCornerMaxHeight);
+    // Not a number, or too low: nothing is painted.
+    if (!(height >= kCornerMinHeight)) return std::nullopt;
+    const float width = kPictureWidth * height / kPictureHeight;
+    return Box{area.x1 - width, area.y1 - height, area.x1, area.y1};
+}
+
+// --- Drawing ----------------------------------------------------------------
+
+namespace {
+
+namespace colour = icons::colour;
+
+constexpr ImU32 kErrorRed = IM_COL32(139, 0, 0, 255);
+constexpr ImU32 kPanelFill = IM_COL32(234, 239, 240, 255);
+constexpr ImU32 kWhite = IM_COL32(255, 255, 255, 255);
+constexpr ImU32 kHighlight = IM_COL32(222, 243, 238, 255);
+constexpr ImU32 kAccent = IM_COL32(0, 121, 111, 255);
+constexpr ImU32 kLightBorder = IM_COL32(214, 224, 224, 255);
+
+constexpr float kCardWidth = 572.0f;
+constexpr float kCardHeight = 364.0f;
+constexpr float kCardRounding = 16.0f;
+constexpr float kBatchGap = 8.0f;
+constexpr float kRetryGap = 12.0f;
+constexpr float kPreviewMargin = 10.0f;
+constexpr float kEdgeWidth = 6.0f;
+constexpr float kCornerTint = 64.0f / 255.0f;
+
+constexpr const char* kLoadingText = "原稿を読み込んでいます。端末内OCRには少し時間がかかります…";
+constexpr const char* kRetry = "再試行";
+constexpr const char* kInformationPopup = "##information";
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+// What is left of the window once the bars of this frame took their part;
+// WorkPos and WorkSize only catch up in the next frame.
+ImRect remaining_area() {
+    auto* viewport = static_cast<ImGuiViewportP*>(ImGui::GetMainViewport());
+    ImRect r = viewport->GetBuildWorkRect();
+    // A minimised window reports 0 by 0, and bars may take more than there is.
+    r.Max.x = std::max(r.Max.x, r.Min.x);
+    r.Max.y = std::max(r.Max.y, r.Min.y);
+    return r;
+}
+
+// A panel window over `rect` with the given inner margin and fill. The
+// toolkit reads a size of 0 as "fit the content", so a panel is never
+// smaller than one point. Always pair with `end_panel`.
+void begin_panel(const char* name, const ImRect& rect, ImVec2 margin, ImU32 fill, ImGuiWindowFlags extra = 0) {
+    ImGui::SetNextWindowPos(rect.Min);
+    ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, rect.GetWidth()), std::max(1.0f, rect.GetHeight())));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margin);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
+    ImGui::Begin(name, nullptr, kPanelFlags | extra);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+}
+
+void end_panel() { ImGui::End(); }
+
+ImVec2 central_margin() { return ImGui::GetStyle().WindowPadding; }
+
+// The corner picture lies beneath a view's content: a channel is kept for
+// it before the content is drawn and filled once the free area is known.
+class Beneath {
+public:
+    void begin() {
+        list_ = ImGui::GetWindowDrawList();
+        splitter_.Split(list_, 2);
+        splitter_.SetCurrentChannel(list_, 1);
+    }
+
+    // Paints the picture into the area left free below the content of the
+    // current window, then joins the channels.
+    void paint(const Texture& picture) {
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        const float top = window->DC.CursorPos.y;
+        const ImVec2 min(window->Pos.x + ImGui::GetWindowContentRegionMin().x,
+                         window->Pos.y + ImGui::GetWindowContentRegionMin().y);
+        const ImVec2 max(window->Pos.x + ImGui::GetWindowContentRegionMax().x,
+                         window->Pos.y + ImGui::GetWindowContentRegionMax().y);
+        splitter_.SetCurrentChannel(list_, 0);
+        if (const auto box = frame_corner_box(Box{min.x, std::max(top, min.y), max.x, max.y})) {
+            paint_premultiplied(list_, picture, ImVec2(box->x0, box->y0), ImVec2(box->x1, box->y1), kCornerTint);
+        }
+        splitter_.Merge(list_);
+    }
+
+private:
+    ImDrawListSplitter splitter_;
+    ImDrawList* list_ = nullptr;
+};
+
+// --- Screens filling the window ---
+
+void editor_screen(App& app) {
+    // Without a preview there is nothing to draw boundaries on.
+    if (!app.page_texture || !app.page_texture->texture || app.current >= app.docs.size()) return;
+    const Texture& texture = app.page_texture->texture;
+    bool close = false;
+    begin_panel("##editor", remaining_area(), central_margin(), kWhite);
+    const calibration::Image image{texture.id(), static_cast<float>(texture.width()),
+                                   static_cast<float>(texture.height())};
+    close = app.editor->show(app.docs[app.current], image, app.store);
+    end_panel();
+    if (close) {
+        app.editor.reset();
+        app.reveal = true;
+        app.repaint.request();
+    }
+}
+
+void manager_screen(App& app) {
+    app.poll();
+    store::Store* db = app.open_store();
+    if (!db) {
+        app.manager.reset();
+        return;
+    }
+    begin_panel("##settings", remaining_area(), central_margin(), kWhite);
+    Beneath beneath;
+    beneath.begin();
+    const bool close = app.manager->show(*db);
+    beneath.paint(app.picture);
+    end_panel();
+    if (close) {
+        app.manager.reset();
+        if (app.current < app.docs.size() && app.docs[app.current].panel.shown) app.view = ViewMode::SideBySide;
+        app.repaint.request();
+    }
+}
+
+// --- Central views ---
+
+void home_view(App& app, const ImRect& area, bool dragging, platform::Dialogs& dialogs) {
+    begin_panel("##central", area, central_margin(), kWhite);
+    const ImVec2 centre = area.GetCenter();
+    const ImVec2 min(std::floor(centre.x - kCardWidth * 0.5f), std::floor(centre.y - kCardHeight * 0.5f));
+    const ImVec2 max(min.x + kCardWidth, min.y + kCardHeight);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (dragging) {
+        list->AddRectFilled(min, max, kHighlight, kCardRounding);
+        list->AddRect(ImVec2(min.x + 1.0f, min.y + 1.0f), ImVec2(max.x - 1.0f, max.y - 1.0f), kAccent,
+                      kCardRounding, ImDrawFlags_None, 2.0f);
+    } else {
+        list->AddRectFilled(min, max, kWhite, kCardRounding);
+        list->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), kLightBorder,
+                      kCardRounding, ImDrawFlags_None, 1.0f);
+    }
+    // The contents are laid out in a child area limited to the card.
+    ImGui::SetCursorScreenPos(min);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+    if (ImGui::BeginChild("##card", ImVec2(kCardWidth, kCardHeight), false,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+        draw_home(app, dragging, dialogs);
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    end_panel();
+}
+
+void batch_view(App& app, const ImRect& area) {
+    begin_panel("##central", area, central_margin(), kWhite);
+    Beneath beneath;
+    beneath.begin();
+    look::gap(kBatchGap);
+    batch_header(app.docs.size());
+    look::gap(kBatchGap);
+    // The list's spinners turn with the frames that come anyway; the loop
+    // keeps no timer of its own for them.
+    (void)batch_list(app.docs, app.current, app.view, app.status, app.reveal);
+    beneath.paint(app.picture);
+    end_panel();
+}
+
+void detail_view(App& app, const ImRect& area) {
+    begin_panel("##central", area, central_margin(), kWhite);
+    Beneath beneath;
+    beneath.begin();
+    Doc& doc = app.docs[app.current];
+    const bool left = detail::panel(doc.panel, app.open_store(), app.status);
+    beneath.paint(app.picture);
+    end_panel();
+    if (left) {
+        app.view = ViewMode::SideBySide;
+        app.reveal = true;
+    }
+}
+
+void error_view(Doc& doc, const ImRect& area) {
+    begin_panel("##central", area, central_margin(), kWhite);
+    ImGui::PushStyleColor(ImGuiCol_Text, kErrorRed);
+    ImGui::PushTextWrapPos(0.0f);
+    // The sentence is the user's to read, never a format.
+    ImGui::TextUnformatted(doc.error->c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    look::gap(kRetryGap);
+    if (button(kRetry, false)) doc.error.reset();
+    end_panel();
+}
+
+void chooser_view(App& app, Doc& doc, const ImRect& area) {
+    begin_panel("##central", area, central_margin(), kWhite);
+    chooser(doc, app.open_store(), app.reveal, app.repaint.handle());
+    end_panel();
+}
+
+void loading_view(const ImRect& area) {
+    begin_panel("##central", area, central_margin(), kWhite);
+    look::spinner();
+    ImGui::SameLine();
+    ImGui::TextUnformatted(kLoadingText);
+    end_panel();
+}
+
+// The preview panel at the left of the side-by-side view; its width is kept
+// under the edge's identity and can be dragged within its range.
+float preview_panel(App& app, Doc& doc, Sheet& sheet, const ImRect& area) {
+    const float window_width = ImGui::GetMainViewport()->Size.x;
+
+    // The edge first: it decides the width the panel is drawn with.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID key = ImGui::GetID("##preview-width");
+    float width = preview_width(storage->GetFloat(key, NAN), window_width);
+    const ImRect edge(ImVec2(area.Min.x + width, area.Min.y), ImVec2(area.Min.x + width + kEdgeWidth, area.Max.y));
+    begin_panel("##preview-edge", edge, ImVec2(0.0f, 0.0f), IM_COL32(0, 0, 0, 0),
+                ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::InvisibleButton("##drag", ImVec2(kEdgeWidth, std::max(1.0f, edge.GetHeight())));
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    if (ImGui::IsItemActive()) width = preview_width(width + ImGui::GetIO().MouseDelta.x, window_width);
+    end_panel();
+    storage->SetFloat(key, width);
+
+    const ImRect panel(area.Min, ImVec2(std::min(area.Max.x, area.Min.x + width), area.Max.y));
+    begin_panel("##preview", panel, ImVec2(kPreviewMargin, kPreviewMargin), kPanelFill);
+    const auto& shown = app.page_texture;
+    if (shown && shown->doc == app.current && shown->page == doc.page) {
+        const PreviewImage image{shown->texture.id(), static_cast<float>(shown->texture.width()),
+                                 static_cast<float>(shown->texture.height())};
+        const PreviewResult asked = preview(sheet, image, app.zoom, app.reveal);
+        if (asked.calibrate) {
+            app.editor = calibration::Editor::new_(sheet, doc.page, app.detected, app.store);
+        }
+    } else {
+        preview_waiting();
+    }
+    end_panel();
+    return width;
+}
+
+void page_view(App& app, Doc& doc, Sheet& sheet, ImRect area) {
+    if (app.view == ViewMode::SideBySide) {
+        const float width = preview_panel(app, doc, sheet, area);
+        area.Min.x = std::min(area.Max.x, area.Min.x + width);
+    }
+    begin_panel("##central", area, central_margin(), kWhite);
+    // The table's scroll position and field state belong to one page of
+    // one document.
+    look::push_index(app.current);
+    ImGui::PushID(static_cast<int>(doc.page));
+    table(sheet, app.reveal, app.picture);
+    ImGui::PopID();
+    ImGui::PopID();
+    end_panel();
+}
+
+void central_view(App& app, platform::Dialogs& dialogs, bool dragging) {
+    const ImRect area = remaining_area();
+    if (app.docs.empty()) return home_view(app, area, dragging, dialogs);
+    if (app.view == ViewMode::Batch) return batch_view(app, area);
+    Doc& doc = app.docs[app.current];
+    if (doc.panel.shown && !doc.error) return detail_view(app, area);
+    if (doc.error) return error_view(doc, area);
+    if (!doc.choices.empty()) return chooser_view(app, doc, area);
+    if (auto found = doc.sheets.find(doc.page); found != doc.sheets.end()) {
+        return page_view(app, doc, found->second, area);
+    }
+    loading_view(area);
+}
+
+// --- Windows over the main view ---
+
+// The help or about window: a modal window over the dimmed main view. The
+// toolkit's modal closes neither on a click outside nor on Escape by itself.
+void information_window(App& app) {
+    if (app.modal == Modal::None) return;
+    if (!ImGui::IsPopupOpen(kInformationPopup)) ImGui::OpenPopup(kInformationPopup);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    bool close = false;
+    if (ImGui::BeginPopupModal(kInformationPopup, nullptr,
+                               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+        close = draw_help(app.modal, app.icon, app.open_store());
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ImGuiWindow* self = ImGui::GetCurrentWindow();
+        // Topmost, with no popup (a menu, a combo) open over it.
+        const bool topmost = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window == self;
+        if (topmost) {
+            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) close = true;
+            const ImVec2 max(self->Pos.x + self->Size.x, self->Pos.y + self->Size.y);
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsMouseHoveringRect(self->Pos, max, false)) {
+                close = true;
+            }
+        }
+        if (close) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    if (close) app.modal = Modal::None;
+}
+
+// A recorder that never hears a key, for frames without a window's keys.
+chrome::KeyRecorder& no_keys() {
+    static chrome::KeyRecorder keys;
+    return keys;
+}
+
+}  // namespace
+
+void App::update() {
+    // 1. The column-boundary editor fills the window alone; nothing else
+    // runs, and files dropped meanwhile are not looked at.
+    if (editor) {
+        editor_screen(*this);
+        return;
+    }
+
+    // 2. Dropped files, in the order the window reported them.
+    std::vector<std::filesystem::path> paths;
+    for (std::filesystem::path& path : host.dropped) {
+        if (!path.empty()) paths.push_back(std::move(path));
+    }
+    host.dropped.clear();
+    if (manager) {
+        if (paths.size() == 1) manager->preview_file(paths.front());
+    } else if (!dialog && modal == Modal::None) {
+        open_as(std::move(paths), false);
+    }
+
+    // 3. The settings manager fills the window alone.
+    if (manager) {
+        manager_screen(*this);
+        return;
+    }
+
+    // 4. Loader results.
+    poll();
+
+    // 5. Shortcuts and the top bars.
+    std::optional<Action> chosen = chrome::shortcuts(*this, host.keys ? *host.keys : no_keys());
+    chrome::menu_bar(*this, chosen);
+    chrome::toolbar(*this, chosen);
+    chrome::document_bar(*this);
+
+    // 6. The command of the frame.
+    if (chosen && enabled(*chosen)) {
+        repaint.request();
+        chrome::run(*this, *chosen, host.commands);
+    }
+
+    // 7. The status bar, after the command, so that its status shows now.
+    chrome::status_bar(*this);
+
+    // 8. One central view.
+    platform::Dialogs& dialogs = host.dialogs ? *host.dialogs : platform::native_dialogs();
+    central_view(*this, dialogs, host.dragging);
+
+    // 9. The page checkpoint.
+    if (current < docs.size()) {
+        if (store::Store* db = open_store()) {
+            if (auto saved = docs[current].checkpoint(*db); !saved) {
+                docs[current].save_error = saved.error().message;
+                repaint.request();
+            }
+        }
+    }
+
+    // 10. and 11. The windows over the main view.
+    information_window(*this);
+    if (dialog && dialog->show(status, host.exports)) dialog.reset();
+    // The toolkit fades the backdrop of a modal window in over a sixth of a
+    // second of frames; a window that draws only on events would leave it
+    // faint until the next event, so the backdrop is dimmed at once.
+    if (ImGui::GetTopMostPopupModal()) ImGui::GetCurrentContext()->DimBgRatio = 1.0f;
+
+    // 12. Results that arrived during the frame, and further loaders.
+    poll();
+}
+
+}  // namespace brisnel::app
