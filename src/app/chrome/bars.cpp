@@ -113,6 +113,10 @@ void align_right(float width) {
     ImGui::SetCursorScreenPos(ImVec2(std::max(at.x, content_right() - width), at.y));
 }
 
+// The style's normal text colour, before any fading: the drawing applies
+// the style's alpha itself.
+ImU32 text_colour() { return ImGui::ColorConvertFloat4ToU32(ImGui::GetStyleColorVec4(ImGuiCol_Text)); }
+
 float text_width(std::string_view text) {
     return ImGui::CalcTextSize(text.data(), text.data() + text.size(), false).x;
 }
@@ -131,7 +135,7 @@ void document_bar(App& app) {
         const std::string name = doc.name();
         const std::string path = doc.path.string();
         const float box = ImGui::GetContentRegionAvail().x * 0.46f - 42.0f;
-        draw::clipped_text(name, colour::ink, box, kDocRow, path);
+        draw::clipped_text(name, text_colour(), box, kDocRow, path);
         ImGui::SameLine();
 
         if (doc.pages == 0) {
@@ -159,7 +163,7 @@ void document_bar(App& app) {
             ImGui::PopStyleVar();
 
             ImGui::SameLine(0.0f, spacing);
-            draw::text(page_count_text(doc.pages), colour::ink, kDocRow);
+            draw::text(page_count_text(doc.pages), text_colour(), kDocRow);
 
             ImGui::SameLine(0.0f, spacing);
             ImGui::BeginDisabled(n >= pages);
@@ -190,7 +194,7 @@ void status_bar(App& app) {
         draw::vertical_separator(6.0f, kStatusRow);
         ImGui::SameLine();
         const Badge b = badge(app);
-        draw::text(b.text, b.warning ? colour::warning : colour::ink, kStatusRow, 0.0f, b.hover);
+        draw::text(b.text, b.warning ? colour::warning : text_colour(), kStatusRow, 0.0f, b.hover);
 
         const StatusText s = status_text(app);
         ImGui::SameLine();
