@@ -397,6 +397,10 @@ chrome::KeyRecorder& no_keys() {
 }  // namespace
 
 void App::update() {
+    // The files dropped since the last frame are this frame's alone: a
+    // frame that does not take them drops them.
+    std::vector<std::filesystem::path> dropped = std::exchange(host.dropped, {});
+
     // 1. The column-boundary editor fills the window alone; nothing else
     // runs, and files dropped meanwhile are not looked at.
     if (editor) {
@@ -406,10 +410,9 @@ void App::update() {
 
     // 2. Dropped files, in the order the window reported them.
     std::vector<std::filesystem::path> paths;
-    for (std::filesystem::path& path : host.dropped) {
+    for (std::filesystem::path& path : dropped) {
         if (!path.empty()) paths.push_back(std::move(path));
     }
-    host.dropped.clear();
     if (manager) {
         if (paths.size() == 1) manager->preview_file(paths.front());
     } else if (!dialog && modal == Modal::None) {

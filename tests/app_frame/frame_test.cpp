@@ -1,0 +1,376 @@
+// One frame of the application after another, in a toolkit context without
+// a window: which screen and view a state shows, where dropped files go,
+// the loader channel, a shortcut's command and its status in the same
+// frame, the checkpoint, and closing the help window.
+
+#include <gtest/gtest.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/chooser.hpp"
+#include "app/chrome/keys.hpp"
+#include "fakes.hpp"
+#include "main/fonts.hpp"
+#include "platform/dialogs.hpp"
+
+namespace brisnel::app::testing {
+namespace {
+
+// The shell's real font atlas, built once and shared by every context, and
+// where each glyph lies in it.
+struct SharedFonts {
+    struct Place {
+        float u0, v0, u1, v1;
+        char32_t c;
+    };
+    ImFontAtlas atlas;
+    std::map<std::pair<int, int>, std::vector<Place>> cells;  // glyphs by 32-pixel cells of the atlas
+
+    SharedFonts() {
+        main::build_fonts(atlas, main::japanese_font_files());
+        atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
+        for (const ImFont* font : atlas.Fonts) {
+            for (const ImFontGlyph& g : font->Glyphs) {
+                if (!g.Visible) continue;
+                const Place p{g.U0, g.V0, g.U1, g.V1, g.Codepoint};
+                for (int x = cell_x(g.U0); x <= cell_x(g.U1); ++x) {
+                    for (int y = cell_y(g.V0); y <= cell_y(g.V1); ++y) cells[{x, y}].push_back(p);
+                }
+            }
+        }
+    }
+    int cell_x(float u) const { return static_cast<int>(u * static_cast<float>(atlas.TexWidth) / 32.0f); }
+    int cell_y(float v) const { return static_cast<int>(v * static_cast<float>(atlas.TexHeight) / 32.0f); }
+
+    // The character whose glyph holds this place of the atlas, if any.
+    std::optional<char32_t> at(float u, float v) const {
+        auto found = cells.find({cell_x(u), cell_y(v)});
+        if (found == cells.end()) return std::nullopt;
+        for (const Place& p : found->second) {
+            if (u > p.u0 && u < p.u1 && v > p.v0 && v < p.v1) return p.c;
+        }
+        return std::nullopt;
+    }
+    static SharedFonts& get() {
+        static SharedFonts fonts;
+        return fonts;
+    }
+};
+
+// The characters drawn into a draw list, in the order drawn, read back from
+// the places of the glyph quads in the atlas (a glyph cut by a clip
+// rectangle still lies within its glyph). Blanks draw nothing.
+std::u32string drawn(const ImDrawList* list) {
+    const SharedFonts& fonts = SharedFonts::get();
+    std::u32string out;
+    const auto& vb = list->VtxBuffer;
+    for (int i = 0; i + 3 < vb.Size; ++i) {
+        const ImVec2 a = vb[i].uv, b = vb[i + 1].uv, c = vb[i + 2].uv, d = vb[i + 3].uv;
+        const bool quad = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x && a.x != b.x && a.y != d.y;
+        if (!quad) continue;
+        if (auto ch = fonts.at((a.x + c.x) * 0.5f, (a.y + c.y) * 0.5f)) {
+            out += *ch;
+            i += 3;
+        }
+    }
+    return out;
+}
+
+std::u32string without_blanks(const std::string& text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < text.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+        if (c != U' ' && c != U'\u3000') out += c;
+    }
+    return out;
+}
+
+// A toolkit context whose frames are laid out and thrown away, with the
+// shell's fonts. Keys are GLFW's codes, as the window's back end maps them.
+class Frames {
+public:
+    Frames() {
+        context_ = ImGui::CreateContext(&SharedFonts::get().atlas);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        io.DisplaySize = ImVec2(1320.0f, 840.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.KeyMap[ImGuiKey_Escape] = GLFW_KEY_ESCAPE;
+        io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+        io.KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+        io.KeyMap[ImGuiKey_PageDown] = GLFW_KEY_PAGE_DOWN;
+        io.KeyMap[ImGuiKey_PageUp] = GLFW_KEY_PAGE_UP;
+    }
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+    ~Frames() { ImGui::DestroyContext(context_); }
+
+    // One frame of the application; what every window of it drew, by
+    // window name.
+    std::map<std::string, std::u32string> frame(App& app) {
+        keys.begin_frame(&ImGui::GetIO());
+        ImGui::NewFrame();
+        app.update();
+        ImGui::Render();
+        std::map<std::string, std::u32string> out;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int i = 0; i < data->CmdListsCount; ++i) {
+            const ImDrawList* l = data->CmdLists[i];
+            out[l->_OwnerName ? l->_OwnerName : ""] += drawn(l);
+        }
+        return out;
+    }
+
+    void press(int key, int mods = 0) {
+        keys.key_event(key, 0, GLFW_PRESS, mods);
+        keys.key_event(key, 0, GLFW_RELEASE, mods);
+    }
+
+    chrome::KeyRecorder keys;
+
+private:
+    ImGuiContext* context_ = nullptr;
+};
+
+using Drawn = std::map<std::string, std::u32string>;
+
+// Whether a window whose name begins with `window` drew `text` (blanks aside).
+bool shows(const Drawn& frame, const std::string& text, const std::string& window = "") {
+    const std::u32string wanted = without_blanks(text);
+    for (const auto& [name, chars] : frame) {
+        if (name.rfind(window, 0) == 0 && chars.find(wanted) != std::u32string::npos) return true;
+    }
+    return false;
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    explicit FrameTest(bool with_store = false)
+        : app(make_app(reader, spawn, {}, with_store ? std::optional<fs::path>(dir.path() / "work-v1.sqlite3")
+                                                     : std::nullopt)) {
+        app.host.keys = &frames.keys;
+        app.host.dialogs = &dialogs;
+        app.host.commands.dialogs = &dialogs;
+        app.host.commands.clipboard = [this](const std::string& text) { clipboard = text; };
+        app.host.commands.close = [] {};
+    }
+
+    // A current document whose page has been read.
+    Doc& document(std::uint16_t page = 0, std::uint16_t pages = 3) {
+        Doc& doc = app.docs.emplace_back(dir.path() / "a.pdf", false);
+        doc.key = "read-v8:00";
+        doc.stamp = pdf::Stamp{1, 1};
+        doc.page = page;
+        doc.pages = pages;
+        doc.sheets[page] = Sheet::from_rows(table_rows());
+        app.current = app.docs.size() - 1;
+        return doc;
+    }
+
+    // Frames, running the loaders they start, until none waits.
+    Drawn settle() {
+        for (int round = 0; round < 20 && !spawn.bodies.empty(); ++round) {
+            frames.frame(app);
+            spawn.run_all();
+        }
+        frames.frame(app);
+        spawn.run_all();
+        return frames.frame(app);
+    }
+
+    FakeReader reader;
+    QueuedSpawn spawn;
+    TempDir dir;
+    Frames frames;  // before the app: its textures and fonts outlive it
+    platform::FakeDialogs dialogs;
+    App app;
+    std::string clipboard;
+};
+
+class StoredFrameTest : public FrameTest {
+protected:
+    StoredFrameTest() : FrameTest(true) {}
+};
+
+TEST_F(FrameTest, OneCentralViewForEachState) {
+    const std::string loading = "原稿を読み込んでいます。端末内OCRには少し時間がかかります…";
+    EXPECT_TRUE(shows(frames.frame(app), "PDF・画像をドロップ"));
+
+    Doc& doc = document();
+    EXPECT_TRUE(shows(frames.frame(app), "読取結果"));
+    app.view = ViewMode::Table;
+    EXPECT_TRUE(shows(frames.frame(app), "読取結果"));
+
+    // An error replaces the page views in either view and over the detail view.
+    doc.error = "PDFを開けません。破損やパスワード保護を確認してください";
+    for (const bool detail : {false, true}) {
+        for (const ViewMode view : {ViewMode::SideBySide, ViewMode::Table}) {
+            doc.panel.shown = detail;
+            app.view = view;
+            const Drawn log = frames.frame(app);
+            EXPECT_TRUE(shows(log, *doc.error)) << detail;
+            EXPECT_TRUE(shows(log, "再試行"));
+            EXPECT_FALSE(shows(log, "読取結果"));
+        }
+    }
+    doc.error.reset();
+    doc.panel.shown = false;
+
+    doc.choices.push_back(store::Work{});
+    EXPECT_TRUE(shows(frames.frame(app), kChooserHeading));
+    doc.choices.clear();
+
+    doc.page = 1;  // not read yet
+    EXPECT_TRUE(shows(frames.frame(app), loading));
+
+    app.view = ViewMode::Batch;
+    const Drawn batch = frames.frame(app);
+    EXPECT_TRUE(shows(batch, "一括確認"));
+    EXPECT_FALSE(shows(batch, loading));
+}
+
+TEST_F(FrameTest, DroppedFilesOpenAsDocuments) {
+    app.host.dropped = {dir.path() / "a.pdf", "", dir.path() / "b.png"};
+    frames.frame(app);
+    ASSERT_EQ(app.docs.size(), 2u);  // the item without a path is skipped
+    EXPECT_EQ(app.docs[0].path, dir.path() / "a.pdf");
+    EXPECT_FALSE(app.docs[0].ocr);
+    EXPECT_EQ(app.view, ViewMode::Batch);
+    EXPECT_TRUE(app.host.dropped.empty());
+}
+
+TEST_F(FrameTest, FilesDroppedOverAWindowAreIgnoredForGood) {
+    Doc& doc = document();
+    app.dialog = export_::Dialog::page(doc.name(), 0, doc.sheets.at(0));
+    app.host.dropped = {dir.path() / "b.pdf"};
+    frames.frame(app);
+    app.dialog.reset();
+    app.modal = Modal::Help;
+    app.host.dropped = {dir.path() / "c.pdf"};
+    frames.frame(app);
+    app.modal = Modal::None;
+    frames.frame(app);
+    frames.frame(app);
+    EXPECT_EQ(app.docs.size(), 1u);
+}
+
+TEST_F(FrameTest, EditorWithoutPreviewLeavesTheWindowBlankAndTakesNothing) {
+    Doc& doc = document();
+    app.editor = calibration::Editor::new_(doc.sheets.at(0), 0, std::nullopt, app.store);
+    app.sender.send(Message{0, 0, std::unexpected(std::string("届いた結果"))});
+    app.host.dropped = {dir.path() / "b.pdf"};
+    frames.frame(app);
+    EXPECT_EQ(ImGui::GetDrawData()->CmdListsCount, 0);
+    EXPECT_FALSE(doc.error);  // the loader's message waits in the channel
+    app.editor.reset();
+    frames.frame(app);
+    EXPECT_EQ(app.docs.size(), 1u);  // the file dropped on the editor is gone
+    EXPECT_EQ(doc.error, "届いた結果");
+}
+
+TEST_F(FrameTest, SettingsManagerWithoutStoreCloses) {
+    app.manager.emplace();
+    frames.frame(app);
+    EXPECT_FALSE(app.manager);
+}
+
+TEST_F(FrameTest, ShortcutRunsAndItsStatusShowsInTheSameFrame) {
+    document(0, 3);
+    settle();
+    frames.press(GLFW_KEY_T, GLFW_MOD_CONTROL);
+    const Drawn log = frames.frame(app);
+    EXPECT_EQ(app.status, "表示範囲の 3 行をコピーしました");
+    EXPECT_TRUE(shows(log, app.status));
+    EXPECT_FALSE(clipboard.empty());
+
+    frames.press(GLFW_KEY_2, GLFW_MOD_CONTROL);
+    frames.frame(app);
+    EXPECT_EQ(app.view, ViewMode::Table);
+    frames.press(GLFW_KEY_PAGE_DOWN);
+    frames.frame(app);
+    EXPECT_EQ(app.docs[0].page, 1);
+    EXPECT_TRUE(app.status.empty());
+}
+
+TEST_F(FrameTest, NoCommandWhileTheHelpWindowIsOpen) {
+    document(0, 3);
+    app.modal = Modal::Help;
+    frames.frame(app);
+    frames.press(GLFW_KEY_PAGE_DOWN);
+    frames.frame(app);
+    EXPECT_EQ(app.docs[0].page, 0);
+    EXPECT_EQ(app.modal, Modal::Help);
+}
+
+// Frames with the help window open, the pointer resting at `at`.
+void open_help(Frames& frames, App& app, ImVec2 at) {
+    app.modal = Modal::Help;
+    ImGui::GetIO().MousePos = at;
+    for (int i = 0; i < 3; ++i) frames.frame(app);
+    ASSERT_EQ(app.modal, Modal::Help);
+    ASSERT_NE(ImGui::GetTopMostPopupModal(), nullptr);
+}
+
+TEST_F(FrameTest, HelpWindowClosesOnEscapeAndOnAClickOutside) {
+    document();
+    // Escape.
+    open_help(frames, app, ImVec2(660, 420));
+    frames.press(GLFW_KEY_ESCAPE);
+    frames.frame(app);
+    EXPECT_EQ(app.modal, Modal::None);
+    frames.frame(app);
+    EXPECT_EQ(ImGui::GetTopMostPopupModal(), nullptr);
+
+    // A click inside keeps it; one outside closes it.
+    const ImVec2 centre(660, 420);
+    open_help(frames, app, centre);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MouseDown[0] = true;
+    frames.frame(app);
+    io.MouseDown[0] = false;
+    frames.frame(app);
+    EXPECT_EQ(app.modal, Modal::Help);
+    io.MousePos = ImVec2(20, 820);
+    io.MouseDown[0] = true;
+    frames.frame(app);
+    io.MouseDown[0] = false;
+    EXPECT_EQ(app.modal, Modal::None);
+    frames.frame(app);
+    // The backdrop is dimmed at once, not faded in over later frames.
+    app.modal = Modal::About;
+    frames.frame(app);
+    EXPECT_FLOAT_EQ(GImGui->DimBgRatio, 1.0f);
+}
+
+TEST_F(StoredFrameTest, CheckpointSavesThePageAtTheEndOfTheFrame) {
+    Doc& doc = document(0, 3);
+    settle();
+    ASSERT_TRUE(doc.work);
+    EXPECT_FALSE(doc.save_error);
+    const std::int64_t revision = doc.work->revision;
+    frames.press(GLFW_KEY_PAGE_DOWN);
+    doc.sheets[1] = Sheet::from_rows(table_rows());
+    frames.frame(app);
+    EXPECT_EQ(doc.work->page, 1);
+    EXPECT_GT(doc.work->revision, revision);
+}
+
+}  // namespace
+}  // namespace brisnel::app::testing
