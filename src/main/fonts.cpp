@@ -132,6 +132,9 @@ FontSet add_families(ImFontAtlas& atlas, std::vector<unsigned char>* japanese) {
     atlas.FontBuilderFlags = 0;
     // Many glyphs: a wide texture keeps its height within what drivers take.
     atlas.TexDesiredWidth = 4096;
+    // Only as high as the glyphs need: a power-of-two height would leave a
+    // third of the texture empty, to be converted and uploaded all the same.
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     Japanese ja;
     if (japanese) {
         ja.size = static_cast<int>(japanese->size());

@@ -9,7 +9,10 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <span>
+#include <thread>
 #include <string>
 #include <utility>
 
@@ -67,6 +70,24 @@ public:
     }
 
     Status run(std::vector<std::filesystem::path> paths, const WindowOptions& options) {
+        // Rasterising the font set is the longest step of the start-up and
+        // needs neither the window nor the toolkit's context: it runs while
+        // the picture is decoded and the window opens.
+        const std::span<const std::filesystem::path> font_files = options.font_files;
+        std::thread fonts([this, font_files] {
+            build_fonts(*atlas_, font_files);
+            // The renderer takes the atlas as RGBA: convert it here too.
+            unsigned char* pixels = nullptr;
+            int width = 0, height = 0;
+            atlas_->GetTexDataAsRGBA32(&pixels, &width, &height);
+        });
+        struct Join {
+            std::thread& thread;
+            ~Join() {
+                if (thread.joinable()) thread.join();
+            }
+        } join{fonts};
+
         const Rgba picture = builtin_picture();
         Rgba icon = cut(picture, kIconLeft, kIconTop, kIconSide, kIconSide);
 
@@ -85,14 +106,14 @@ public:
         glfwSwapInterval(1);
 
         IMGUI_CHECKVERSION();
-        ImGui::CreateContext();
+        fonts.join();
+        ImGui::CreateContext(atlas_.get());
         imgui_ = true;
         ImGuiIO& io = ImGui::GetIO();
         // Nothing of the toolkit's own state is kept between runs.
         io.IniFilename = nullptr;
         io.LogFilename = nullptr;
         install_style(ImGui::GetStyle());
-        build_fonts(*io.Fonts, options.font_files);
         if (!ImGui_ImplGlfw_InitForOpenGL(window_, true) || !ImGui_ImplOpenGL3_Init("#version 130")) {
             return fail(Error("ウィンドウを作成できません"));
         }
@@ -172,6 +193,9 @@ private:
         glfwPostEmptyEvent();
     }
 
+    // Shared with the toolkit's context, which never frees it; it goes after
+    // the context.
+    std::unique_ptr<ImFontAtlas> atlas_ = std::make_unique<ImFontAtlas>();
     std::vector<std::filesystem::path> dropped_;  // since the last frame
     app::chrome::KeyRecorder keys_;
     bool glfw_ = false;
