@@ -140,17 +140,31 @@ ImVec2 central_margin() { return ImGui::GetStyle().WindowPadding; }
 // it before the content is drawn and filled once the free area is known.
 class Beneath {
 public:
+    // Scroll areas of the content let the picture show through (the view's
+    // own fill is white already).
     void begin() {
         list_ = ImGui::GetWindowDrawList();
         splitter_.Split(list_, 2);
         splitter_.SetCurrentChannel(list_, 1);
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     }
 
     // Paints the picture into the area left free below the content of the
     // current window, then joins the channels.
     void paint(const Texture& picture) {
+        ImGui::PopStyleColor();
         ImGuiWindow* window = ImGui::GetCurrentWindow();
-        const float top = window->DC.CursorPos.y;
+        float top = window->DC.CursorPos.y;
+        // A scroll area that fills the rest of the view (the batch list)
+        // leaves free what lies below its rows.
+        if (!window->DC.ChildWindows.empty()) {
+            const ImGuiWindow* last = window->DC.ChildWindows.back();
+            const float after = last->Pos.y + last->Size.y + ImGui::GetStyle().ItemSpacing.y;
+            if (last->Active && after >= top - 1.0f) {
+                const float rows_end = last->Pos.y + last->WindowPadding.y + last->ContentSize.y - last->Scroll.y;
+                top = std::min(top, std::max(rows_end, last->Pos.y));
+            }
+        }
         const ImVec2 min(window->Pos.x + ImGui::GetWindowContentRegionMin().x,
                          window->Pos.y + ImGui::GetWindowContentRegionMin().y);
         const ImVec2 max(window->Pos.x + ImGui::GetWindowContentRegionMax().x,
