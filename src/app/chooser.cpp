@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/chrome/button.hpp"
 #include "app/detail/rules.hpp"
 
 namespace brisnel::app {
@@ -50,31 +51,6 @@ void take_choice(Doc& doc, store::Store* store, const Choice& choice) {
     doc.choices.clear();
 }
 
-namespace {
-
-// The shell's labelled button: accent fill and white text when selected,
-// white fill, light border and ink text otherwise.
-bool button(const char* label, bool selected) {
-    const ImU32 accent = IM_COL32(0, 121, 111, 255);
-    const ImU32 white = IM_COL32(255, 255, 255, 255);
-    const ImU32 ink = IM_COL32(36, 59, 64, 255);
-    const ImU32 border = IM_COL32(214, 224, 224, 255);
-    const ImU32 fill = selected ? accent : white;
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
-    ImGui::PushStyleColor(ImGuiCol_Button, fill);
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, fill);
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, fill);
-    ImGui::PushStyleColor(ImGuiCol_Border, selected ? accent : border);
-    ImGui::PushStyleColor(ImGuiCol_Text, selected ? white : ink);
-    const bool clicked = ImGui::Button(label);
-    ImGui::PopStyleColor(5);
-    ImGui::PopStyleVar(2);
-    return clicked;
-}
-
-}  // namespace
-
 void chooser(Doc& doc, store::Store* store, bool& reveal, const Repaint& repaint) {
     if (doc.choices.empty()) return;
     const std::string key = doc.key.value_or(std::string());
@@ -90,8 +66,11 @@ void chooser(Doc& doc, store::Store* store, bool& reveal, const Repaint& repaint
     const float height = std::min(260.0f, row * static_cast<float>(doc.choices.size()) + 4.0f);
     if (ImGui::BeginChild("##choices", ImVec2(0.0f, height))) {
         for (std::size_t i = 0; i < doc.choices.size(); ++i) {
-            const std::string label = work_label(doc.choices[i], key) + "##work" + std::to_string(i);
-            if (button(label.c_str(), true)) chosen = Choice{Choice::Kind::Continue, i};
+            // The label holds texts from the store; drawn as plain text under
+            // an identity of its own, "##" in them changes nothing.
+            ImGui::PushID(static_cast<int>(i));
+            if (button(work_label(doc.choices[i], key), true)) chosen = Choice{Choice::Kind::Continue, i};
+            ImGui::PopID();
         }
     }
     ImGui::EndChild();

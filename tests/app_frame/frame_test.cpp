@@ -246,6 +246,17 @@ TEST_F(FrameTest, OneCentralViewForEachState) {
     EXPECT_FALSE(shows(batch, loading));
 }
 
+TEST_F(FrameTest, StoredTextsShowWholeInTheChooser) {
+    Doc& doc = document();
+    // Two works whose stored times hold what the toolkit would take for
+    // identity marks in a label.
+    doc.choices.push_back(store::Work{7, 0, 1, "2024-05-01 10:00:00###x", "read-v8:00"});
+    doc.choices.push_back(store::Work{8, 1, 1, "2024-05-02##y", "read-v8:00"});
+    const Drawn frame = frames.frame(app);
+    EXPECT_TRUE(shows(frame, "作業 #7   ・   2024-05-01 10:00:00###x   ・   1 ページ目から再開"));
+    EXPECT_TRUE(shows(frame, "作業 #8   ・   2024-05-02##y   ・   2 ページ目から再開"));
+}
+
 TEST_F(FrameTest, DroppedFilesOpenAsDocuments) {
     app.host.dropped = {dir.path() / "a.pdf", "", dir.path() / "b.png"};
     frames.frame(app);
