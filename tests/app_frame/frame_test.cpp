@@ -257,6 +257,28 @@ TEST_F(FrameTest, StoredTextsShowWholeInTheChooser) {
     EXPECT_TRUE(shows(frame, "作業 #8   ・   2024-05-02##y   ・   2 ページ目から再開"));
 }
 
+TEST_F(FrameTest, MinimisedWindowDrawsEveryScreen) {
+    // A minimised window reports 0 by 0: every view and window still lays
+    // out without a negative size.
+    ImGui::GetIO().DisplaySize = ImVec2(0.0f, 0.0f);
+    frames.frame(app);
+    Doc& doc = document();
+    settle();
+    for (const ViewMode view : {ViewMode::SideBySide, ViewMode::Table, ViewMode::Batch}) {
+        app.view = view;
+        frames.frame(app);
+    }
+    app.modal = Modal::About;
+    frames.frame(app);
+    app.modal = Modal::None;
+    doc.error = "読込失敗";
+    frames.frame(app);
+    doc.error.reset();
+    app.editor = calibration::Editor::new_(doc.sheets.at(0), 0, std::nullopt, app.store);
+    frames.frame(app);
+    EXPECT_TRUE(app.editor);
+}
+
 TEST_F(FrameTest, DroppedFilesOpenAsDocuments) {
     app.host.dropped = {dir.path() / "a.pdf", "", dir.path() / "b.png"};
     frames.frame(app);
