@@ -1,5 +1,7 @@
 #include "app/home.hpp"
 
+#include "app/fonts.hpp"
+
 #include <algorithm>
 #include <cfloat>
 
@@ -59,7 +61,7 @@ bool home_button(const HomeButton& b) {
     list->AddRect(ImVec2(bb.Min.x + 0.5f, bb.Min.y + 0.5f), ImVec2(bb.Max.x - 0.5f, bb.Max.y - 0.5f), b.border,
                   kButtonRounding, ImDrawFlags_None, 1.0f);
     ImGui::RenderNavHighlight(bb, id);
-    ImFont* font = ImGui::GetFont();
+    ImFont* font = app::font(kButtonTextSize);
     const ImVec2 size = font->CalcTextSizeA(kButtonTextSize, FLT_MAX, 0.0f, b.text);
     const ImVec2 at(bb.Min.x + (kButtonWidth - size.x) * 0.5f, bb.Min.y + (kButtonHeight - size.y) * 0.5f);
     list->AddText(font, kButtonTextSize, at, b.ink, b.text);

@@ -1,5 +1,7 @@
 #include "app/table_view.hpp"
 
+#include "app/fonts.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -257,14 +259,13 @@ void correction_line(Sheet& sheet) {
     const bool escaped = ImGui::GetActiveID() == field && ImGui::IsKeyPressedMap(ImGuiKey_Escape);
 
     std::string text(sheet.cell(at.first, at.second));
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    const float scale = window->FontWindowScale;
-    ImGui::SetWindowFontScale(kEditorFontSize / ImGui::GetFont()->FontSize);
+    // The correction field shows the cell's text in its own face.
+    ImGui::PushFont(app::font(kEditorFontSize));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, colour::bar_fill);
     ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - kEditorSlack));
     const bool changed = ImGui::InputTextWithHint("##field", "空欄", &text);
     ImGui::PopStyleColor();
-    ImGui::SetWindowFontScale(scale);
+    ImGui::PopFont();
     if (changed && !escaped) {
         if (text == read) {
             sheet.corrections.erase(at);

@@ -3,14 +3,30 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include <imgui_internal.h>
+
+#include "app/fonts.hpp"
 
 namespace brisnel::app::look {
 
 namespace {
 
 float size_of(const TextLook& look) { return look.size > 0.0f ? look.size : ImGui::GetFontSize(); }
+
+// The face rasterised for the look's size and weight. Where the atlas holds
+// no bold face at all, bold is drawn as a second stroke beside the first.
+struct Chosen {
+    ImFont* font;
+    bool stroke_bold;
+};
+Chosen face_of(const TextLook& look, float size) {
+    ImFont* f = app::font(size, look.bold);
+    if (!f) f = ImGui::GetFont();
+    const bool real_bold = f->ConfigData && std::strstr(f->ConfigData->Name, " bold") != nullptr;
+    return {f, look.bold && !real_bold};
+}
 
 // How far the second stroke of a bold text lies to the right.
 float bold_offset(float size) { return std::max(0.6f, size / 20.0f); }
@@ -19,8 +35,9 @@ float bold_offset(float size) { return std::max(0.6f, size / 20.0f); }
 
 ImVec2 text_size(std::string_view text, const TextLook& look) {
     const float size = size_of(look);
-    ImVec2 s = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
-    if (look.bold) s.x += bold_offset(size);
+    const Chosen face = face_of(look, size);
+    ImVec2 s = face.font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    if (face.stroke_bold) s.x += bold_offset(size);
     return s;
 }
 
@@ -52,7 +69,8 @@ TextItem text(std::string_view text, const TextLook& look, float max_width, ImGu
     const char* end = text.data() + text.size();
     // Logged once, as the toolkit logs its own texts (the ellipsis logs itself).
     if (!cut && GImGui->LogEnabled) ImGui::LogRenderedText(&pos, begin, end);
-    const int strokes = look.bold ? 2 : 1;
+    const Chosen face = face_of(look, size);
+    const int strokes = face.stroke_bold ? 2 : 1;
     for (int k = 0; k < strokes; ++k) {
         const ImVec2 at(pos.x + (k == 1 ? bold_offset(size) : 0.0f), pos.y);
         if (cut) {
@@ -61,12 +79,14 @@ TextItem text(std::string_view text, const TextLook& look, float max_width, ImGu
             const bool log = GImGui->LogEnabled;
             if (k == 1) GImGui->LogEnabled = false;  // the second stroke of a bold text
             ImGui::PushStyleColor(ImGuiCol_Text, colour);
+            ImGui::PushFont(face.font);
             ImGui::RenderTextEllipsis(list, at, ImVec2(at.x + extent.x, at.y + extent.y), bb.Max.x, bb.Max.x, begin,
                                       end, nullptr);
+            ImGui::PopFont();
             ImGui::PopStyleColor();
             GImGui->LogEnabled = log;
         } else {
-            list->AddText(ImGui::GetFont(), size, at, colour, begin, end);
+            list->AddText(face.font, size, at, colour, begin, end);
         }
     }
     return item;

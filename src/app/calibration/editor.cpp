@@ -387,8 +387,14 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
             char columns[32];
             std::snprintf(columns, sizeof columns, "　%zu列", grids[i].second.cuts.size() + 1);
             entry += columns;
+            // The name is the user's own text: drawn as text, never as a
+            // label whose "##" would cut it or change the entry's identity.
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(entry.c_str())) chosen = i;
+            const ImVec2 at = ImGui::GetCursorPos();
+            if (ImGui::Selectable("##grid")) chosen = i;
+            ImGui::SameLine();
+            ImGui::SetCursorPos(at);
+            ImGui::TextUnformatted(entry.data(), entry.data() + entry.size());
             ImGui::PopID();
         }
         ImGui::EndCombo();

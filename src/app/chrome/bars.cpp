@@ -1,6 +1,8 @@
 // The document bar and the status bar, and the drawing pieces all bars share.
 
 #include <algorithm>
+
+#include "app/fonts.hpp"
 #include <cfloat>
 #include <string>
 
@@ -45,7 +47,7 @@ bool begin_bar(const char* name, ImGuiDir side, float height, ImVec2 margin, ImU
 void end_bar() { ImGui::End(); }
 
 void text(std::string_view text, ImU32 colour, float row, float size, std::string_view hover) {
-    ImFont* font = ImGui::GetFont();
+    ImFont* font = size > 0.0f ? app::font(size) : ImGui::GetFont();
     const float points = size > 0.0f ? size : ImGui::GetFontSize();
     const char* begin = text.data();
     const char* end = text.data() + text.size();

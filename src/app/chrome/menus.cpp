@@ -2,6 +2,8 @@
 // buttons of the settings manager and the help at the right end.
 
 #include <algorithm>
+
+#include "app/fonts.hpp"
 #include <cfloat>
 #include <string>
 
@@ -106,11 +108,12 @@ void menu_bar(App& app, std::optional<Action>& chosen) {
         }
         constexpr float kNameSize = 21.0f;
         constexpr std::string_view kName = "brisnel";
+        ImFont* name_font = app::font(kNameSize);
         const ImVec2 name_size =
-            ImGui::GetFont()->CalcTextSizeA(kNameSize, FLT_MAX, 0.0f, kName.data(), kName.data() + kName.size());
+            name_font->CalcTextSizeA(kNameSize, FLT_MAX, 0.0f, kName.data(), kName.data() + kName.size());
         const ImVec2 name_at = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(name_size.x, 1.0f));
-        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), kNameSize,
+        ImGui::GetWindowDrawList()->AddText(name_font, kNameSize,
                                             ImVec2(name_at.x, middle - name_size.y * 0.5f),
                                             ImGui::GetColorU32(colour::accent), kName.data(),
                                             kName.data() + kName.size());
