@@ -25,47 +25,26 @@
 #include "app/app.hpp"
 #include "app/loading.hpp"
 #include "store/store.hpp"
+#include "support/rows.hpp"
+#include "support/temp_dir.hpp"
 
 namespace brisnel::app::testing {
 
 namespace fs = std::filesystem;
 
-class TempDir {
+class TempDir : public brisnel::testing::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "brisnel-app-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
+    TempDir() : brisnel::testing::TempDir("brisnel-app") {}
 
     // A file of the given bytes in the folder.
     fs::path file(const std::string& name, const std::string& bytes) const {
-        const fs::path p = path_ / name;
+        const fs::path p = path() / name;
         std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }
-
-private:
-    fs::path path_;
 };
 
-// A row of `count` one-letter cells, each with a glyph centre.
-inline pdf::Row cells(std::size_t count, float y = 0.5f) {
-    pdf::Row r;
-    for (std::size_t i = 0; i < count; ++i) {
-        r.cells.push_back(std::string(1, static_cast<char>('a' + i % 26)));
-        r.x.push_back(static_cast<float>(i) / 30.0f);
-        r.centers.push_back(static_cast<std::uint16_t>(1000 + i * 2000));
-    }
-    r.y = y;
-    r.height = 0.01f;
-    return r;
-}
+using brisnel::testing::cells;
 
 // Four rows: a heading of one cell, then three rows of three cells (the
 // table range is rows 1 to 4).

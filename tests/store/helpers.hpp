@@ -10,26 +10,14 @@
 #include <string>
 
 #include "store/store.hpp"
+#include "support/temp_dir.hpp"
 
 namespace brisnel::store::testing {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "brisnel-store-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+struct TempDir : brisnel::testing::TempDir {
+    TempDir() : brisnel::testing::TempDir("brisnel-store") {}
 };
 
 class StoreTest : public ::testing::Test {
