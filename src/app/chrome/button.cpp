@@ -38,6 +38,10 @@ bool button(std::string_view text, bool selected) {
     ImGuiID id = ImHashData(&length, sizeof length, window->IDStack.back());
     id = ImHashData(text.data(), text.size(), id);
     if (id == 0) id = 1;
+    // Made without the window's GetID, so kept alive by hand: otherwise the
+    // toolkit drops the pressed button after one frame and a click held
+    // longer than that is lost.
+    ImGui::KeepAliveID(id);
 
     ImGui::ItemSize(size, style.FramePadding.y);
     if (!ImGui::ItemAdd(bb, id)) return false;

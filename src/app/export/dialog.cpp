@@ -329,7 +329,11 @@ bool Dialog::show(std::string& status, Services& services) {
         const bool topmost = !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
         if (!appearing && topmost) {
             if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) dismissed = true;
-            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow))
+            // A press on one of the window's own buttons makes that button
+            // the active item, which the toolkit would otherwise count as
+            // the pointer not hovering any window.
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+                !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
                 dismissed = true;
         }
         if (!saving() && (cancel || dismissed)) ImGui::CloseCurrentPopup();

@@ -52,6 +52,10 @@ ToolResponse tool(Icon icon, std::string_view label, std::string_view hover, boo
     response.max = bb.Max;
 
     const ImGuiID id = identity(window, icon, label, hover);
+    // An identity made without the window's GetID must be kept alive by
+    // hand, or the toolkit drops the pressed button after one frame and a
+    // click held longer than that is lost.
+    ImGui::KeepAliveID(id);
     ImGui::ItemSize(size, 0.0f);
     if (!ImGui::ItemAdd(bb, id)) return response;
 
