@@ -62,14 +62,14 @@ TEST(AppIconTool, LookByState) {
     }
 }
 
-// Runs frames with the pointer at `at`: up, down, up. Returns in which of
-// the three frames the widget reported a click.
+// Runs frames with the pointer at `at`: up twice, down for `held` frames,
+// up. Returns in which of the frames the widget reported a click.
 template <class Widget>
-std::string click_frames(Headless& ui, ImVec2 at, Widget widget) {
+std::string click_frames(Headless& ui, ImVec2 at, Widget widget, int held = 1) {
     std::string frames;
-    for (int f = 0; f < 4; ++f) {
+    for (int f = 0; f < 3 + held; ++f) {
         Headless::io().MousePos = at;
-        Headless::io().MouseDown[0] = (f == 2);
+        Headless::io().MouseDown[0] = (f >= 2 && f < 2 + held);
         bool clicked = false;
         ui.frame([&] { clicked = widget(); });
         frames += clicked ? '1' : '0';
@@ -89,6 +89,14 @@ TEST(AppIconTool, ClickedOnceOnReleaseAndNotWhenDisabled) {
                                return clicked;
                            }),
               "0000");
+}
+
+// A hand holds the button down over several frames; the press must last.
+TEST(AppWidgets, ClickHeldOverSeveralFrames) {
+    Headless ui;
+    EXPECT_EQ(click_frames(ui, ImVec2(20, 20), [] { return icons::tool(icons::Icon::Folder, "", "", false).clicked; }, 5),
+              "00000001");
+    EXPECT_EQ(click_frames(ui, ImVec2(15, 15), [] { return button("閉じる", true); }, 5), "00000001");
 }
 
 bool has_vertex_colour(ImU32 col) {
