@@ -7,7 +7,9 @@
 #include <thread>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include "app/chrome/button.hpp"
 #include "app/export/dialog.hpp"
 
 namespace brisnel::app::export_ {
@@ -84,6 +86,24 @@ TEST_F(AppExportWindow, IdleWindowClosesOnEscapeOrAClickBeside) {
     EXPECT_FALSE(frame(kInside));
     EXPECT_FALSE(frame(kInside));
     EXPECT_TRUE(click(kOutside));
+}
+
+TEST_F(AppExportWindow, AHeldPressOnItsSaveButtonAsksForAFileAndKeepsItOpen) {
+    EXPECT_FALSE(frame(kInside));
+    EXPECT_FALSE(frame(kInside));
+    // The buttons are the window's last line: "取消", then "保存先を選ぶ".
+    const ImGuiWindow* window = ImGui::FindWindowByName("##export-dialog");
+    ASSERT_NE(window, nullptr);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 save(window->Pos.x + style.WindowPadding.x + button_size("取消").x + style.ItemSpacing.x + 4.0f,
+                      window->DC.CursorPosPrevLine.y + window->DC.PrevLineSize.y * 0.5f);
+    bool closed = frame(save, false);
+    for (int held = 0; held < 4; ++held) closed |= frame(save, true);
+    closed |= frame(save, false);
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(dialogs.requests.size(), 1u);  // answered as cancelled: the window stays
+    EXPECT_EQ(dialogs.requests[0].file_name, "invoice_1ページ目・全文.csv");
+    EXPECT_FALSE(frame(kInside));
 }
 
 TEST_F(AppExportWindow, SavingWindowStaysAndRepaintsEveryTenthOfASecond) {
