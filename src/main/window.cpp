@@ -43,8 +43,11 @@ Error glfw_failure() {
 // Frames drawn after each wake-up before the loop waits again. The toolkit
 // settles hover and sizes over a frame or two, and it keeps a newly opened
 // popup or window hidden in its first frame, so one frame per event would
-// leave a menu or modal window unshown until the next event.
-constexpr int kSettleFrames = 3;
+// leave a menu or modal window unshown until the next event. A click whose
+// press and release arrive in one wake-up needs a frame more: the press
+// opens a drop-down, the release lands a frame later, and the list shows one
+// frame after that.
+constexpr int kSettleFrames = 4;
 
 // The window whose drops are being collected (there is one window).
 class Window;
