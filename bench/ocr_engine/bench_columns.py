@@ -8,16 +8,17 @@ request and per area, with the modes the areas asked for.
 usage: bench_columns.py ENGINE [RUNS]
 """
 import os
-import resource
 import shutil
 import statistics
 import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 from PIL import Image, ImageDraw, ImageFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_page import timed  # noqa: E402
 
 TESSDATA = "/usr/share/tesseract-ocr/5/tessdata"
 FONT = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
@@ -54,18 +55,6 @@ def request(image, areas):
     return head + struct.pack("<I", len(areas)) + b"".join(struct.pack("<5I", *a) for a in areas)
 
 
-def timed(command, data, cwd, env):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.monotonic()
-    done = subprocess.run(command, input=data, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=cwd, env=env)
-    wall = time.monotonic() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    if done.returncode != 0:
-        sys.exit("%s ended with %d" % (command[0], done.returncode))
-    return wall, cpu, done.stdout
-
-
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
@@ -78,9 +67,12 @@ def main():
         for name in ("jpn.traineddata", "eng.traineddata"):
             os.symlink(os.path.join(TESSDATA, name), os.path.join(work, name))
         env = {k: v for k, v in os.environ.items() if k not in ("TESSDATA_PREFIX", "OMP_THREAD_LIMIT")}
+        request_path = os.path.join(work, "request")
+        with open(request_path, "wb") as f:
+            f.write(data)
         walls, cpus, out = [], [], b""
         for _ in range(runs):
-            wall, cpu, out = timed([engine, "--columns", "0"], data, work, env)
+            wall, cpu, out = timed([engine, "--columns", "0"], request_path, work, env)
             walls.append(wall)
             cpus.append(cpu)
         lines = out.decode("utf-8").split("\n")

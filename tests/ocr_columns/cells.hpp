@@ -17,6 +17,7 @@
 
 #include "columns.hpp"
 #include "image.hpp"
+#include "support/pgm.hpp"
 
 namespace brisnel::ocr_cells {
 
@@ -26,17 +27,7 @@ using ocr_engine::Image;
 
 // NAME.pgm from the rendered folder.
 inline Image load(const std::string& name) {
-    const std::string path = std::string(BRISNEL_OCR_CELLS_DIR) + "/" + name + ".pgm";
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    unsigned width = 0, height = 0, depth = 0;
-    if (!(in >> magic >> width >> height >> depth) || magic != "P5" || depth != 255)
-        throw std::runtime_error("not a binary grey PGM: " + path);
-    in.get();
-    Image image(width, height);
-    in.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
-    if (!in) throw std::runtime_error("short PGM: " + path);
-    return image;
+    return brisnel::testing::load_pgm(std::string(BRISNEL_OCR_CELLS_DIR) + "/" + name + ".pgm");
 }
 
 // The boxes noted as "KIND NAME X0 Y0 X1 Y1" in NAME.txt.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image.hpp"
+#include "support/pgm.hpp"
 
 namespace brisnel::ocr_fixtures {
 
@@ -19,17 +20,7 @@ inline std::string fixture_path(const std::string& name, const char* extension) 
 
 // The page NAME.pgm; throws when it is missing or not a binary 8-bit PGM.
 inline ocr_engine::Image load_page(const std::string& name) {
-    const std::string path = fixture_path(name, ".pgm");
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    unsigned width = 0, height = 0, depth = 0;
-    if (!(in >> magic >> width >> height >> depth) || magic != "P5" || depth != 255)
-        throw std::runtime_error("not a binary grey PGM: " + path);
-    in.get();
-    ocr_engine::Image image(width, height);
-    in.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
-    if (!in) throw std::runtime_error("short PGM: " + path);
-    return image;
+    return brisnel::testing::load_pgm(fixture_path(name, ".pgm"));
 }
 
 // The lines of NAME.txt that start with the given word, split at blanks
