@@ -164,6 +164,15 @@ TEST(ExportWorkbook, EscapedTextBeyondTheWritersOwnCountIsWritten) {
     EXPECT_EQ(m[1].str(), "3");
 }
 
+// A NUL inside a cell does not cut the cell short: the text after it is
+// kept, with the NUL in the workbook's escaped form.
+TEST(ExportWorkbook, NulInsideACellKeepsTheRestOfTheText) {
+    Folder dir;
+    const Book book = write(dir, {std::nullopt, {{std::string("12\0" "34", 5), "x\x01y"}}}, false);
+    EXPECT_NE(book.strings.find("<t>12_x0000_34</t>"), std::string::npos) << book.strings;
+    EXPECT_NE(book.strings.find("<t>x_x0001_y</t>"), std::string::npos) << book.strings;
+}
+
 TEST(ExportWorkbook, RowAndColumnLimits) {
     Folder dir;
     Data tall{std::nullopt, std::vector<std::vector<std::string>>(1'048'576)};

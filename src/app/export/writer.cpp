@@ -142,10 +142,18 @@ bool hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c
 
 // The workbook format reads "_xHHHH_" in a text as the character HHHH; the
 // writer leaves such text as it is, so its underscore is written as _x005F_.
+// The writer takes texts up to their first NUL, so a NUL is written in that
+// escaped form too, and the rest of the cell is kept.
 bool escape_escapes(std::string_view text, std::string& out) {
     bool changed = false;
     out.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\0') {
+            if (!changed) out.assign(text.substr(0, i));
+            changed = true;
+            out += "_x0000_";
+            continue;
+        }
         if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && hex(text[i + 2]) && hex(text[i + 3]) &&
             hex(text[i + 4]) && hex(text[i + 5]) && text[i + 6] == '_') {
             if (!changed) out.assign(text.substr(0, i));
