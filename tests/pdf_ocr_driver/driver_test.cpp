@@ -130,3 +130,12 @@ TEST_F(FakeEngineTest, ExitStatusAndOutputChecks) {
     ASSERT_FALSE(killed);
     EXPECT_EQ(killed.error().message, "端末内OCRに失敗しました（signal: 9）。認識データと空きメモリを確認してください");
 }
+
+TEST_F(FakeEngineTest, AnOverlongAnswerIsRefusedNotCut) {
+    // 65 MiB of symbol lines: more than any real page, never read in part.
+    std::ofstream(dir / "brisnel-ocr", std::ios::trunc)
+        << "#!/bin/sh\ncat > /dev/null\nhead -c 68157440 /dev/zero | tr '\\\\0' 'a'\n";
+    auto out = invoke(white(1, 1), 1, 1, {});
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().message, "端末内OCRの出力が上限を超えています");
+}

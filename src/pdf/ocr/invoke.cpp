@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxAreas = 256;
+constexpr std::size_t kMaxEngineOutput = 64u << 20;
 constexpr std::uint32_t kMaxSide = 10'000;
 constexpr std::uint64_t kMaxPixels = 20'000'000;
 
@@ -119,10 +120,14 @@ Result<std::string> invoke(std::span<const std::uint8_t> pixels, std::uint32_t w
     command.remove_env = "TESSDATA_PREFIX";
     command.input = platform::Stream::Pipe;
     command.error = platform::Stream::Null;
+    // A page of 100,000 symbols answers in a few megabytes; an engine that
+    // writes more than this is not ours, and a cut answer must never be read.
+    command.output_cap = kMaxEngineOutput;
     auto run = platform::run(command, request->bytes);
     if (!run) return fail(run.error().context("端末内OCRを起動できません。ocr フォルダーを確認してください"));
     if (!run->status.success())
         return fail("端末内OCRに失敗しました（" + run->status.text() + "）。認識データと空きメモリを確認してください");
+    if (run->out_total > run->out.size()) return fail("端末内OCRの出力が上限を超えています");
     if (run->write_error) return fail(*run->write_error);
     if (!valid_utf8(run->out)) {
         std::size_t pos = 0;

@@ -42,10 +42,8 @@ Result<std::string> read_request() {
 Status write_all(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(1, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(platform::os_error(errno));
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(platform::os_error(n < 0 ? errno : EIO));
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return {};
