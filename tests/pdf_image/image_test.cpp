@@ -56,6 +56,12 @@ TEST(ImageDocument, ExifOrientationStandsThePictureUpright) {
         EXPECT_EQ(colour_at(*im, c.green[0], c.green[1]), Green) << name;
         EXPECT_EQ(colour_at(*im, c.blue[0], c.blue[1]), Blue) << name;
     }
+    // A damaged EXIF block leaves the picture as stored.
+    auto bad = load_image(fixture("badexif.jpg"));
+    ASSERT_TRUE(bad) << bad.error().joined();
+    EXPECT_EQ(bad->width, 3u);
+    EXPECT_EQ(colour_at(*bad, 0, 0), Red);
+
     auto png = load_image(fixture("orient6.png"));
     ASSERT_TRUE(png) << png.error().joined();
     EXPECT_EQ(png->width, 2u);

@@ -60,4 +60,10 @@ noise.save(path("noise.jpg"), quality=90)
 jdata = open(path("noise.jpg"), "rb").read()
 open(path("truncated.jpg"), "wb").write(jdata[: len(jdata) - 200])
 open(path("text.png"), "wb").write(b"not an image at all\n")
+
+# An EXIF block that is not TIFF-structured at all, right after the start marker.
+plain = open(path("plain.jpg"), "rb").read()
+junk = b"Exif\0\0" + b"XX not a tiff header"
+app1 = b"\xff\xe1" + (len(junk) + 2).to_bytes(2, "big") + junk
+open(path("badexif.jpg"), "wb").write(plain[:2] + app1 + plain[2:])
 open(path("stamp"), "w").write("ok\n")

@@ -98,13 +98,10 @@ static int decode_png(FILE* file, const struct brisnel_decode_limits* lim, struc
     png_uint_32 exif_size = 0;
     out->orientation = 1;
     if (png_get_eXIf_1(png, info, &exif_size, &exif) && exif && exif_size) {
+        /* A damaged EXIF block says nothing about the orientation: the
+         * picture is read as stored rather than turned away. */
         int o = brisnel_exif_orientation(exif, exif_size);
-        if (o < 0) {
-            set_error(out, "画像のEXIF情報を読めません");
-            png_destroy_read_struct(&png, &info, NULL);
-            return BRISNEL_DECODE_ORIENTATION;
-        }
-        out->orientation = o;
+        out->orientation = o < 0 ? 1 : o;
     }
 
     stage = BRISNEL_DECODE_DATA;
@@ -196,12 +193,7 @@ static int decode_jpeg(FILE* file, const struct brisnel_decode_limits* lim, stru
     for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
         if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || memcmp(m->data, "Exif\0\0", 6) != 0) continue;
         int o = brisnel_exif_orientation(m->data + 6, m->data_length - 6);
-        if (o < 0) {
-            set_error(out, "画像のEXIF情報を読めません");
-            jpeg_destroy_decompress(&cinfo);
-            return BRISNEL_DECODE_ORIENTATION;
-        }
-        out->orientation = o;
+        out->orientation = o < 0 ? 1 : o;
         break;
     }
 

@@ -16,8 +16,7 @@ enum brisnel_decode_status {
     BRISNEL_DECODE_OK = 0,
     BRISNEL_DECODE_NO_DECODER = 1, /* unknown format, damaged header, a side above the limit */
     BRISNEL_DECODE_PIXELS = 2,     /* zero size, or more pixels than allowed */
-    BRISNEL_DECODE_ORIENTATION = 3,
-    BRISNEL_DECODE_DATA = 4,       /* the pixel data does not decode */
+    BRISNEL_DECODE_DATA = 3,       /* the pixel data does not decode */
 };
 
 enum brisnel_decode_format { BRISNEL_FORMAT_PNG = 0, BRISNEL_FORMAT_JPEG = 1 };

@@ -51,7 +51,6 @@ Result<Image> load_image(const fs::path& path) {
     case BRISNEL_DECODE_OK: break;
     case BRISNEL_DECODE_NO_DECODER: return fail(Error(kCannotOpen, {decoded.error}));
     case BRISNEL_DECODE_PIXELS: return fail(kTooManyPixels);
-    case BRISNEL_DECODE_ORIENTATION: return fail(Error(decoded.error));
     default: return fail(Error(kNoDecode, {decoded.error}));
     }
 
