@@ -3,51 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/text.hpp"
+
 namespace brisnel::app {
 
 namespace {
 
-// Decodes the character at `i` and moves past it. A malformed sequence
-// yields U+FFFD and one byte.
-char32_t next_char(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-    const std::uint8_t b0 = byte(i);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, c = b0 & 0x1F, least = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, c = b0 & 0x0F, least = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, c = b0 & 0x07, least = 0x10000;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + length > text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const std::uint8_t b = byte(i + k);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += length;
-    return c;
-}
+// The character at `i`, moving past it; a malformed sequence yields
+// U+FFFD and one byte.
+char32_t next_char(std::string_view text, std::size_t& i) { return next_utf8(text, i).value_or(U'\uFFFD'); }
 
 // The glyph range [s, s + n) of cell `column`; the cell must exist.
 std::pair<std::size_t, std::size_t> glyph_range(const pdf::Row& row, std::size_t column) {
@@ -64,16 +28,10 @@ bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= '
 
 }  // namespace
 
-bool white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
 std::size_t glyph_count(std::string_view text) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size();) {
-        if (!white_space(next_char(text, i))) ++n;
+        if (!is_white_space(next_char(text, i))) ++n;
     }
     return n;
 }

@@ -21,9 +21,6 @@
 
 namespace brisnel::app {
 
-// The Unicode White_Space property.
-bool white_space(char32_t c);
-
 // The number of characters of a UTF-8 text that are not white space. A byte
 // that does not begin a well-formed sequence counts as one character.
 std::size_t glyph_count(std::string_view text);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brisnel {
 
@@ -49,6 +50,10 @@ bool valid_utf8(std::string_view text);
 
 // The bytes with every invalid sequence replaced by U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
+
+// The lines of a text split at line feeds: a carriage return before a line
+// feed is removed, and a final line feed gives no empty line.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 // The number of scalar values in well-formed UTF-8.
 std::size_t count_chars(std::string_view text);

@@ -28,7 +28,7 @@ import time
 import zipfile
 import xml.etree.ElementTree as ET
 
-from x11_driver import ACCENT, Brisnel, fail, has_colour, matches, query, red_columns, run, wait_for, windows
+from x11_driver import ACCENT, Brisnel, fail, fresh_screens, has_colour, matches, query, red_columns, run, wait_for, windows
 
 # Points of the fixed layout (window coordinates).
 TOOL_CALIBRATE = (266, 60)     # toolbar "列境界"
@@ -62,10 +62,7 @@ def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     exe, pdf, expected_json, out_dir = sys.argv[1:]
-    os.makedirs(out_dir, exist_ok=True)
-    for name in os.listdir(out_dir):
-        if name.endswith(".png"):
-            os.remove(os.path.join(out_dir, name))
+    fresh_screens(out_dir)
     exports = tempfile.mkdtemp(prefix="brisnel-exports-")
     app = Brisnel(exe, out_dir)
     try:

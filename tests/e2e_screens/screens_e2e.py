@@ -16,7 +16,7 @@ are those of that layout.
 import os
 import sys
 
-from x11_driver import ACCENT, Brisnel, distinct_colours, fail, has_colour, matches, query, wait_for
+from x11_driver import ACCENT, Brisnel, distinct_colours, fail, fresh_screens, has_colour, matches, query, wait_for
 
 HOME_OPEN_BUTTON = (496, 500)   # "原稿を開く" on the home card, accent-filled
 PREVIEW_PROBE = (30, 200)       # white once the page picture shows in the side panel
@@ -45,10 +45,7 @@ def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     exe, samples, fixtures, out_dir = sys.argv[1:]
-    os.makedirs(out_dir, exist_ok=True)
-    for name in os.listdir(out_dir):
-        if name.endswith(".png"):
-            os.remove(os.path.join(out_dir, name))
+    fresh_screens(out_dir)
     monthly = os.path.join(samples, "monthly.pdf")
     music = os.path.join(samples, "music.pdf")
     fixture = os.path.join(fixtures, "text.pdf")

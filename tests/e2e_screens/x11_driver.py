@@ -24,6 +24,14 @@ def fail(text):
     sys.exit("FAIL: " + text)
 
 
+def fresh_screens(out_dir):
+    """The screenshot folder, emptied of an earlier run's pictures."""
+    os.makedirs(out_dir, exist_ok=True)
+    for name in os.listdir(out_dir):
+        if name.endswith(".png"):
+            os.remove(os.path.join(out_dir, name))
+
+
 def run(*args):
     return subprocess.run(args, check=True, capture_output=True, text=True).stdout
 

@@ -120,6 +120,8 @@ protected:
         if (p) pages_.push_back(p);
         return p;
     }
+    // Every page of a four-page fixture against the expectations beside it.
+    void check_document(const std::string& name);
     std::vector<FPDF_DOCUMENT> docs_;
     std::vector<FPDF_PAGE> pages_;
     std::vector<Source*> sources_;
@@ -468,10 +470,10 @@ void check_text(FPDF_PAGE p, const Expected& e) {
     lib().FPDFText_ClosePage(text);
 }
 
-TEST_F(Pdfium, TextPagesGiveCharactersAndBoxesInUserSpace) {
-    FPDF_DOCUMENT doc = open("text.pdf");
+void Pdfium::check_document(const std::string& name) {
+    FPDF_DOCUMENT doc = open(name + ".pdf");
     ASSERT_NE(doc, nullptr);
-    auto pages = expected("text");
+    auto pages = expected(name);
     ASSERT_EQ(pages.size(), 4u);
     for (int i = 0; i < 4; i++) {
         SCOPED_TRACE("page " + std::to_string(i));
@@ -479,6 +481,10 @@ TEST_F(Pdfium, TextPagesGiveCharactersAndBoxesInUserSpace) {
         ASSERT_NE(p, nullptr);
         check_text(p, pages[i]);
     }
+}
+
+TEST_F(Pdfium, TextPagesGiveCharactersAndBoxesInUserSpace) {
+    check_document("text");
 }
 
 TEST_F(Pdfium, JapaneseGlyphBoxesAreAsTallAsTheGlyphs) {
@@ -499,16 +505,7 @@ TEST_F(Pdfium, JapaneseGlyphBoxesAreAsTallAsTheGlyphs) {
 }
 
 TEST_F(Pdfium, RotatedAndCroppedPagesKeepUserSpaceBoxes) {
-    FPDF_DOCUMENT doc = open("rotated.pdf");
-    ASSERT_NE(doc, nullptr);
-    auto pages = expected("rotated");
-    ASSERT_EQ(pages.size(), 4u);
-    for (int i = 0; i < 4; i++) {
-        SCOPED_TRACE("page " + std::to_string(i));
-        FPDF_PAGE p = page(doc, i);
-        ASSERT_NE(p, nullptr);
-        check_text(p, pages[i]);
-    }
+    check_document("rotated");
 }
 
 TEST_F(Pdfium, CountsAHundredThousandCharactersAndOneMore) {

@@ -66,16 +66,7 @@ Result<std::string> engine_output(const fs::path& document, std::uint16_t page, 
 }  // namespace
 
 Result<Readings> decode_columns(std::string_view output, std::size_t areas) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        const std::size_t end = output.find('\n', start);
-        std::string_view line = output.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+    const std::vector<std::string_view> lines = split_lines(output);
     Readings readings;
     readings.reserve(areas);
     std::size_t next = 0;
