@@ -219,6 +219,12 @@ private:
     std::optional<Error> fault_;
 };
 
+// A parsed value written back as compact text, for parts of stored records
+// that a version carries without reading them: numbers by their literal
+// text, strings re-escaped, object members in document order (repeats
+// included).
+Result<std::string> compact_text(const Value& value);
+
 // ---------------------------------------------------------------- templates
 
 template <class T, class F>

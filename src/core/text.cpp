@@ -85,4 +85,34 @@ std::size_t count_chars(std::string_view text) {
     return n;
 }
 
+std::string_view trim(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t pos = begin;
+        const auto c = next_utf8(text, pos);
+        if (!c || !is_white_space(*c)) break;
+        begin = pos;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // Step back to the start of the last character.
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        std::size_t pos = start;
+        const auto c = next_utf8(text, pos);
+        if (!c || pos != end || !is_white_space(*c)) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::size_t char_prefix(std::string_view text, std::size_t chars) {
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < chars && pos < text.size(); ++n) {
+        const std::size_t start = pos;
+        if (!next_utf8(text, pos)) pos = start + 1;
+    }
+    return pos;
+}
+
 }  // namespace brisnel

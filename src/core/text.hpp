@@ -58,4 +58,11 @@ std::vector<std::string_view> split_lines(std::string_view text);
 // The number of scalar values in well-formed UTF-8.
 std::size_t count_chars(std::string_view text);
 
+// The text without Unicode white space at either end.
+std::string_view trim(std::string_view text);
+
+// The bytes of the first `chars` characters of the text (all of it when it
+// is shorter); a stray byte counts as one character.
+std::size_t char_prefix(std::string_view text, std::size_t chars);
+
 }  // namespace brisnel

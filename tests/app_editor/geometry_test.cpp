@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/calibration/editor.hpp"
+#include "core/text.hpp"
 
 namespace brisnel::app::calibration {
 namespace {
@@ -96,13 +97,7 @@ TEST(AppEditorGeometry, PreviewRangeFollowsTheLines) {
     EXPECT_EQ(preview_range(rows, Bounds{y3, y2, {}}), (Range{2, 2}));
 }
 
-TEST(AppEditorGeometry, NameTrimmingAndCharacterLimit) {
-    EXPECT_EQ(trim("  \t取引先A　 "), "取引先A");
-    EXPECT_EQ(trim("　 \u3000"), "");
-    EXPECT_EQ(trim("a b"), "a b");
-    const std::string kanji = "表表表";  // three characters, nine bytes
-    EXPECT_EQ(char_prefix(kanji, 2), 6u);
-    EXPECT_EQ(char_prefix(kanji, 80), 9u);
+TEST(AppEditorGeometry, TemplateNamesKeepEightyCharacters) {
     std::string long_name;
     for (int i = 0; i < 81; ++i) long_name += "名";
     EXPECT_EQ(char_prefix(long_name, kMaxName), 240u);

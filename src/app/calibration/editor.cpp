@@ -77,36 +77,6 @@ Range preview_range(const std::vector<pdf::Row>& rows, const Bounds& bounds) {
     return {first, std::max(first, last)};
 }
 
-std::string_view trim(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t pos = begin;
-        const auto c = next_utf8(text, pos);
-        if (!c || !is_white_space(*c)) break;
-        begin = pos;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        // Step back to the start of the last character.
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        std::size_t pos = start;
-        const auto c = next_utf8(text, pos);
-        if (!c || pos != end || !is_white_space(*c)) break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
-
-std::size_t char_prefix(std::string_view text, std::size_t chars) {
-    std::size_t pos = 0;
-    for (std::size_t n = 0; n < chars && pos < text.size(); ++n) {
-        const std::size_t start = pos;
-        if (!next_utf8(text, pos)) pos = start + 1;
-    }
-    return pos;
-}
-
 // ---------------------------------------------------------------- opening
 
 Editor Editor::new_(const Sheet& sheet, std::uint16_t page, std::optional<Bounds> guess, StoreSlot& store) {

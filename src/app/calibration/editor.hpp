@@ -80,13 +80,6 @@ const std::vector<pdf::Row>& rows_as_read(const Sheet& sheet);
 // boundaries or not.
 Range preview_range(const std::vector<pdf::Row>& rows, const Bounds& bounds);
 
-// The text without Unicode white space at either end.
-std::string_view trim(std::string_view text);
-
-// The bytes of the first `chars` characters of the text (all of it when it
-// is shorter); a stray byte counts as one character.
-std::size_t char_prefix(std::string_view text, std::size_t chars);
-
 // How a save reaches the work: `detail::Panel::set_boundaries` unless a test
 // puts its own here.
 using SetBoundaries = std::function<Status(detail::Panel& panel, store::Store& store, store::Work& work,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/detail/kept.hpp"
 #include "core/integer.hpp"
 #include "core/json.hpp"
 
@@ -110,7 +109,7 @@ Result<Rules> Rules::read(std::string_view text) {
     // Everything else travels as its compact text, in the order first seen.
     for (const auto& [key, member] : root.members) {
         if (key == kBoundaries || key == kManual) continue;
-        auto kept_text = compact_text(member);
+        auto kept_text = json::compact_text(member);
         if (!kept_text) return fail(kept_text.error());
         auto slot = std::find_if(rules.kept.begin(), rules.kept.end(), [&](const auto& e) { return e.first == key; });
         if (slot != rules.kept.end()) slot->second = std::move(*kept_text);

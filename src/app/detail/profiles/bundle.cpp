@@ -1,6 +1,5 @@
 #include "app/detail/profiles/bundle.hpp"
 
-#include "app/detail/kept.hpp"
 #include "core/json.hpp"
 
 namespace brisnel::app::detail::profiles {
@@ -10,7 +9,7 @@ namespace {
 template <class T>
 Result<std::vector<T>> texts(const json::Value& list) {
     return json::as_array<T>(list, [](const json::Value& item) -> Result<T> {
-        auto text = compact_text(item);
+        auto text = json::compact_text(item);
         if (!text) return fail(text.error());
         return T{std::move(*text)};
     });
