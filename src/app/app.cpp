@@ -140,7 +140,7 @@ bool for_manager(const std::filesystem::path& path) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     if (text.ends_with(".brisnel.json")) return true;
-    const std::optional<std::string> name = file_name(path);
+    const std::optional<std::string> name = platform::file_name(path);
     if (!name) return false;
     const std::size_t dot = name->rfind('.');
     // No dot, or only a leading one: no extension.
@@ -174,7 +174,7 @@ void App::open_as(std::vector<std::filesystem::path> paths, bool ocr) {
     for (std::filesystem::path& path : paths) {
         std::size_t index = docs.size();
         for (std::size_t i = 0; i < docs.size(); ++i) {
-            if (docs[i].ocr == ocr && same_path(docs[i].path, path)) {
+            if (docs[i].ocr == ocr && platform::same_path(docs[i].path, path)) {
                 index = i;
                 break;
             }

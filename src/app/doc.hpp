@@ -50,13 +50,4 @@ struct Doc {
     Status checkpoint(store::Store& store);
 };
 
-// Whether two paths name the same file by their components: the same root
-// and the same names in order, where repeated separators and "." inside the
-// path make no difference and names compare exactly (letter case included).
-// On POSIX systems only "/" separates; "\" is an ordinary character there.
-bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
-
-// The path's last name, when it has one (not a root, "." or "..").
-std::optional<std::string> file_name(const std::filesystem::path& path);
-
 }  // namespace brisnel::app

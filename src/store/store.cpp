@@ -1,12 +1,6 @@
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 #include "platform/platform.hpp"
 #include "store/sql.hpp"
@@ -31,23 +25,6 @@ constexpr const char* kSchema =
     " CREATE TABLE IF NOT EXISTS state(work_id INTEGER REFERENCES work(id),page INTEGER,data TEXT NOT NULL,PRIMARY KEY(work_id,page));";
 
 Error os_error(const std::error_code& ec) { return Error(ec.message()); }
-
-// Creates the folder readable by its owner only; an existing folder is kept
-// as it is.
-Status make_private_dir(const fs::path& dir) {
-#ifdef _WIN32
-    std::error_code ec;
-    fs::create_directory(dir, ec);
-    if (ec) return fail(os_error(ec));
-    return {};
-#else
-    if (::mkdir(dir.c_str(), 0700) == 0) return {};
-    const int err = errno;
-    std::error_code ec;
-    if (err == EEXIST && fs::is_directory(dir, ec)) return {};
-    return fail(os_error(std::error_code(err, std::generic_category())));
-#endif
-}
 
 }  // namespace
 
@@ -172,7 +149,7 @@ Result<fs::path> location() {
     fs::create_directories(*base, ec);
     if (ec) return fail(os_error(ec));
     const fs::path dir = *base / "brisnel";
-    if (auto s = make_private_dir(dir); !s) return fail(s.error());
+    if (auto s = platform::make_private_dir(dir); !s) return fail(s.error());
     return dir / "work-v1.sqlite3";
 }
 
