@@ -34,8 +34,8 @@ std::vector<pdf::Row> page_rows() {
     return rows;
 }
 
-store::State corrected_state() {
-    store::State s{{12, 3}, false, {}};
+table::State corrected_state() {
+    table::State s{{12, 3}, false, {}};
     for (std::size_t r = 0; r < 20; ++r) s.edits.push_back({{r * 3, r % 6}, "修正 " + std::to_string(r)});
     return s;
 }

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/guess.hpp"
 #include "app/texture.hpp"
 #include "core/text.hpp"
 #include "platform/platform.hpp"
+#include "table/guess.hpp"
 
 namespace brisnel::app {
+
+using table::Sheet;
 
 Texture::Texture(Texture&& other) noexcept
     : name_(std::exchange(other.name_, 0)), width_(other.width_), height_(other.height_) {}
@@ -279,7 +281,7 @@ void App::take_page(Doc& doc, std::size_t index, std::uint16_t page, pdf::Page p
     }
 
     if (index == current && page == doc.page && !p.pixels.empty()) {
-        detected = guess_bounds(p.pixels, p.size.first, p.size.second);
+        detected = table::guess_bounds(p.pixels, p.size.first, p.size.second);
         // A preview the toolkit cannot take still counts as the one on screen
         // (with an empty texture); otherwise the page would be asked for again
         // and again.

@@ -14,10 +14,9 @@
 
 #include <imgui.h>
 
-#include "app/calibration/bounds.hpp"
 #include "app/calibration/editor.hpp"
-#include "app/chrome/commands.hpp"
 #include "app/channel.hpp"
+#include "app/chrome/commands.hpp"
 #include "app/detail/profiles/ui/manager.hpp"
 #include "app/doc.hpp"
 #include "app/export/dialog.hpp"
@@ -25,6 +24,7 @@
 #include "app/loading.hpp"
 #include "app/repaint.hpp"
 #include "store/store.hpp"
+#include "table/bounds.hpp"
 
 namespace brisnel::app {
 
@@ -144,7 +144,7 @@ public:
     Receiver<Message> receiver;  // drained by `poll`
     std::optional<PageTexture> page_texture;
     float zoom = 1.0f;
-    std::optional<calibration::Bounds> detected;  // the ruled-line guess of the page on screen
+    std::optional<table::Bounds> detected;     // the ruled-line guess of the page on screen
     std::vector<Doc> docs;                        // never shrinks: an index names a document for good
     std::size_t current = 0;                      // valid whenever `docs` is not empty
     ViewMode view = ViewMode::SideBySide;
@@ -167,8 +167,8 @@ public:
     // The grid of the current document's current page when it is on screen:
     // a current document outside the batch check, without error, detail view
     // or pending choice, whose page has a grid with at least one row.
-    [[nodiscard]] const Sheet* visible_sheet() const;
-    Sheet* visible_sheet();
+    [[nodiscard]] const table::Sheet* visible_sheet() const;
+    table::Sheet* visible_sheet();
     // Whether the current document's page may be turned now.
     [[nodiscard]] bool page_turning() const;
     // --- end of the commands ---

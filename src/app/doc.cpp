@@ -7,6 +7,8 @@
 
 namespace brisnel::app {
 
+using table::Sheet;
+
 std::string Doc::name() const {
     std::string out = ocr ? "[OCR] " : "";
     if (auto name = platform::file_name(path)) out += lossy_utf8(*name);
@@ -21,7 +23,7 @@ Status Doc::checkpoint(store::Store& store) {
     // there is nothing to save under.
     if (!key) return {};
     Sheet& sheet = found->second;
-    store::State state;
+    table::State state;
     state.selected = sheet.selected;
     state.full = sheet.full;
     state.edits = sheet.snapshot();

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/detail/panel.hpp"
-#include "app/sheet.hpp"
 #include "core/error.hpp"
 #include "pdf/records.hpp"
 #include "store/store.hpp"
+#include "table/sheet.hpp"
 
 namespace brisnel::app {
 
@@ -24,7 +24,7 @@ struct Doc {
     std::filesystem::path path;  // as given to App::open_as, not normalised
     bool ocr = false;            // forced OCR: every page through the OCR engine, its own source key
     detail::Panel panel;
-    std::map<std::uint16_t, Sheet> sheets;  // pages read since identification
+    std::map<std::uint16_t, table::Sheet> sheets;  // pages read since identification
     std::optional<pdf::Stamp> stamp;        // taken at identification; every page must carry it
     std::optional<std::string> key;         // the source key
     std::vector<store::Work> choices;       // saved works waiting for the chooser; no page is read meanwhile

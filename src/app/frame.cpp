@@ -30,6 +30,8 @@
 
 namespace brisnel::app {
 
+using table::Sheet;
+
 // --- Layout arithmetic ------------------------------------------------------
 
 namespace {

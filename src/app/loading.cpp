@@ -15,6 +15,9 @@
 
 namespace brisnel::app {
 
+using table::Sheet;
+using table::Cell;
+
 SourceKey source_key(std::string_view hash, bool ocr) {
     SourceKey out;
     if (ocr) out.remainder = "ocr-v1:";
@@ -131,7 +134,7 @@ bool usable(const std::vector<pdf::Row>& rows) {
     return true;
 }
 
-Status restore(Sheet& sheet, const store::State& state) {
+Status restore(Sheet& sheet, const table::State& state) {
     auto [row, column] = state.selected;
     if (sheet.rows.empty()) {
         if (state.selected != Cell{0, 0} || !state.edits.empty()) return fail(kBadSavedCell);

@@ -21,10 +21,10 @@
 
 #include "app/channel.hpp"
 #include "app/repaint.hpp"
-#include "app/sheet.hpp"
 #include "core/error.hpp"
 #include "pdf/records.hpp"
 #include "store/store.hpp"
+#include "table/sheet.hpp"
 
 namespace brisnel::app {
 
@@ -114,6 +114,6 @@ bool usable(const std::vector<pdf::Row>& rows);
 // unset, so the first checkpoint stores the page again with its rows. A
 // state that does not fit gives "保存したセルの位置が不正です" and leaves the
 // grid unchanged.
-Status restore(Sheet& sheet, const store::State& state);
+Status restore(table::Sheet& sheet, const table::State& state);
 
 }  // namespace brisnel::app

@@ -14,6 +14,8 @@
 
 namespace brisnel::app {
 
+using table::Sheet;
+
 namespace {
 
 namespace colour = icons::colour;

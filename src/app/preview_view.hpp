@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "app/app.hpp"
-#include "app/sheet.hpp"
+#include "table/sheet.hpp"
 
 namespace brisnel::app {
 
@@ -27,7 +27,7 @@ struct PreviewResult {
 // the header ("原稿", "列境界を補正", zoom out, percentage, zoom in), a
 // separator and the picture in a scroll area filling the rest. Changes
 // `zoom`; a pick on the picture selects (row, 0) and sets `reveal`.
-PreviewResult preview(Sheet& sheet, const PreviewImage& image, float& zoom, bool& reveal);
+PreviewResult preview(table::Sheet& sheet, const PreviewImage& image, float& zoom, bool& reveal);
 
 // The panel while the preview shows another page or none: a spinner.
 void preview_waiting();

@@ -14,11 +14,18 @@
 
 #include "app/chrome/button.hpp"
 #include "app/icons/colours.hpp"
-#include "app/review.hpp"
 #include "app/view_rules.hpp"
 #include "app/view_text.hpp"
+#include "table/review.hpp"
 
 namespace brisnel::app {
+
+using table::Sheet;
+using table::Range;
+using table::Cell;
+using table::initial_readings;
+using table::reread_line;
+using table::review_cells;
 
 namespace {
 

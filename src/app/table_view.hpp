@@ -4,7 +4,7 @@
 // where the user corrects it.
 
 #include "app/app.hpp"
-#include "app/sheet.hpp"
+#include "table/sheet.hpp"
 
 namespace brisnel::app {
 
@@ -17,6 +17,6 @@ namespace brisnel::app {
 // The caller pushes an identity made of (document index, page) around the
 // call, so that the scroll position and the correction field's state belong
 // to one page of one document.
-void table(Sheet& sheet, bool& reveal, const Texture& picture);
+void table(table::Sheet& sheet, bool& reveal, const Texture& picture);
 
 }  // namespace brisnel::app

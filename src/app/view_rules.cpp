@@ -6,6 +6,9 @@
 
 namespace brisnel::app {
 
+using table::Sheet;
+using table::Range;
+
 Range visible_range(const Sheet& sheet) {
     if (sheet.table && !sheet.full) {
         const auto [start, end] = *sheet.table;

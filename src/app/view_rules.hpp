@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/sheet.hpp"
 #include "pdf/records.hpp"
+#include "table/sheet.hpp"
 
 namespace brisnel::app {
 
@@ -38,11 +38,11 @@ inline constexpr float kCornerMinHeight = 105.0f;
 // The rows shown: the table range unless there is none or full-text mode is
 // on, then every row. A range that does not fit the rows (a sheet built
 // elsewhere) falls back to every row.
-Range visible_range(const Sheet& sheet);
+table::Range visible_range(const table::Sheet& sheet);
 
 // The largest cell count among the rows of the range (rows beyond the
 // sheet count as empty).
-std::size_t widest_row(const Sheet& sheet, Range range);
+std::size_t widest_row(const table::Sheet& sheet, table::Range range);
 
 // The larger of 124 and (available − 62) / widest; an empty range divides
 // by 1.
@@ -89,7 +89,7 @@ std::optional<float> pick_fraction(float pointer_y, float top, float bottom);
 
 // The row of the range whose `y` is nearest to the fraction; the earliest
 // among equals. None for an empty range.
-std::optional<std::size_t> pick_row(const std::vector<pdf::Row>& rows, Range range, float fraction);
+std::optional<std::size_t> pick_row(const std::vector<pdf::Row>& rows, table::Range range, float fraction);
 
 // The selected row's place on the image: 95 % of its width, centred, and
 // 1.55 times the row's height about its centre.
@@ -125,6 +125,6 @@ std::string line_number(std::size_t index);
 float name_column_width(float available);
 
 // The corrections of every page held.
-std::size_t correction_count(const std::map<std::uint16_t, Sheet>& sheets);
+std::size_t correction_count(const std::map<std::uint16_t, table::Sheet>& sheets);
 
 }  // namespace brisnel::app

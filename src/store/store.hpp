@@ -16,16 +16,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/calibration/bounds.hpp"
 #include "core/error.hpp"
 #include "pdf/records.hpp"
+#include "table/bounds.hpp"
+#include "table/state.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace brisnel::store {
 
-using app::calibration::Bounds;
+using table::Bounds;
 
 // How long a statement retries while another connection holds the lock.
 inline constexpr std::chrono::milliseconds kBusyTimeout{150};
@@ -44,24 +45,6 @@ struct Work {
     std::string source;          // the source key the work is stored under
 
     bool operator==(const Work&) const = default;
-};
-
-// (row index, column index)
-using Cell = std::pair<std::size_t, std::size_t>;
-
-// The review state of one page of a work.
-struct State {
-    Cell selected{0, 0};
-    bool full = false;                                // full-text mode
-    std::vector<std::pair<Cell, std::string>> edits;  // corrections, in the caller's order
-
-    bool operator==(const State&) const = default;
-
-    // {"selected":[r,c],"full":b,"edits":[[[r,c],"text"],…]}
-    [[nodiscard]] Result<std::string> json() const;
-    // All three keys required, repeated keys refused, other keys ignored; the
-    // three values may also come as an array; only white space may follow.
-    static Result<State> read(std::string_view text);
 };
 
 // The store's one SQLite connection with its prepared statements.
@@ -114,8 +97,8 @@ public:
     // saved elsewhere since it was read fails with
     // "別の画面で保存されたため上書きを停止しました".
     Result<Work> save(std::string_view source, const Work* work, std::uint16_t page,
-                      const std::vector<pdf::Row>* rows, const State& state);
-    Result<std::optional<State>> state(const Work& work, std::uint16_t page);
+                      const std::vector<pdf::Row>* rows, const table::State& state);
+    Result<std::optional<table::State>> state(const Work& work, std::uint16_t page);
     // Pages from first to last (inclusive) whose state carries corrections.
     Result<std::vector<std::uint16_t>> edited_pages(const Work& work, std::uint16_t first,
                                                     std::uint16_t last);

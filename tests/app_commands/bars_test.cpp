@@ -9,6 +9,9 @@
 #include "headless.hpp"
 
 namespace brisnel::app::testing {
+
+using table::Sheet;
+
 namespace {
 
 TEST(StatusBar, BadgePrecedenceAndHoverTexts) {

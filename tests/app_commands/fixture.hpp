@@ -14,6 +14,8 @@
 
 namespace brisnel::app::testing {
 
+using table::Sheet;
+
 struct Fixture {
     FakeReader reader;
     QueuedSpawn spawn;

@@ -8,6 +8,9 @@
 #include "fixture.hpp"
 
 namespace brisnel::app::testing {
+
+using table::Sheet;
+
 namespace {
 
 using A = Action;

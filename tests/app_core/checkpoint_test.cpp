@@ -11,6 +11,10 @@
 #include "fakes.hpp"
 
 namespace brisnel::app::testing {
+
+using table::Sheet;
+using table::Cell;
+
 namespace {
 
 class CheckpointTest : public ::testing::Test {
@@ -34,7 +38,7 @@ TEST_F(CheckpointTest, FirstArrivalCreatesTheWorkAndSendsTheRows) {
     EXPECT_FALSE(doc.save_error);
     EXPECT_EQ(doc.key, "read-v8:" + hash(file));
     const Sheet& sheet = doc.sheets.at(0);
-    EXPECT_EQ(sheet.saved, (store::State{sheet.selected, sheet.full, {}}));
+    EXPECT_EQ(sheet.saved, (table::State{sheet.selected, sheet.full, {}}));
 
     store::Store db = other();
     auto works = db.find(*doc.key);
@@ -65,7 +69,7 @@ TEST_F(CheckpointTest, PageTurnSavesAnUnchangedStateAndEveryChangeAfter) {
     doc.sheets.at(1).selected = first;  // back to the cell saved before: still a change
     ASSERT_TRUE(doc.checkpoint(*app.open_store()));
     EXPECT_EQ(doc.work->revision, before + 3);
-    EXPECT_EQ(other().state(*doc.work, 1).value(), (store::State{first, false, {}}));
+    EXPECT_EQ(other().state(*doc.work, 1).value(), (table::State{first, false, {}}));
 }
 
 TEST_F(CheckpointTest, RestoredPageIsSavedOnceWithItsRows) {
@@ -108,7 +112,7 @@ TEST_F(CheckpointTest, StaleRevisionStopsSavingOnlyThatDocument) {
 
     // Another window continues the same work and saves first.
     store::Store elsewhere = other();
-    ASSERT_TRUE(elsewhere.save(*app.docs[0].key, &*app.docs[0].work, 0, nullptr, store::State{{3, 0}, false, {}}));
+    ASSERT_TRUE(elsewhere.save(*app.docs[0].key, &*app.docs[0].work, 0, nullptr, table::State{{3, 0}, false, {}}));
 
     Doc& stale = app.docs[0];
     stale.sheets.at(0).selected = {1, 0};
@@ -120,7 +124,7 @@ TEST_F(CheckpointTest, StaleRevisionStopsSavingOnlyThatDocument) {
     stale.sheets.at(0).selected = {2, 0};
     EXPECT_TRUE(stale.checkpoint(*app.open_store()));
     EXPECT_EQ(stale.work->revision, kept);
-    EXPECT_EQ(other().state(*stale.work, 0).value(), (store::State{{3, 0}, false, {}}));
+    EXPECT_EQ(other().state(*stale.work, 0).value(), (table::State{{3, 0}, false, {}}));
 
     Doc& fine = app.docs[1];
     const std::int64_t revision = fine.work->revision;
@@ -136,7 +140,7 @@ TEST_F(CheckpointTest, FreshWorkOnTheSavedReadingsTakesOverTheOldKey) {
     {
         store::Store db = other();
         const std::vector<pdf::Row> rows = {cells(2), cells(2, 0.6f)};
-        old = db.save(old_key, nullptr, 2, &rows, store::State{{1, 1}, false, {{{1, 0}, "旧"}}}).value();
+        old = db.save(old_key, nullptr, 2, &rows, table::State{{1, 1}, false, {{{1, 0}, "旧"}}}).value();
         ASSERT_TRUE(db.cache(old_key, 0, rows));
     }
     App app = make_app(reader, spawn, {file}, database());
@@ -174,7 +178,7 @@ TEST_F(CheckpointTest, RereadKeepsTheOwnKeyAndContinueBringsRulesAndPage) {
     {
         store::Store db = other();
         const std::vector<pdf::Row> rows = {cells(2)};
-        store::Work old = db.save(old_key, nullptr, 1, &rows, store::State{}).value();
+        store::Work old = db.save(old_key, nullptr, 1, &rows, table::State{}).value();
         ASSERT_TRUE(db.apply_with_template(old, rules.json().value(), 0, std::nullopt, std::nullopt));
     }
     App app = make_app(reader, spawn, {file, file}, database());
@@ -205,7 +209,7 @@ TEST_F(CheckpointTest, UnreadableRulesStillContinueButStopSaving) {
     {
         store::Store db = other();
         const std::vector<pdf::Row> rows = {cells(2)};
-        store::Work work = db.save("read-v8:" + hash(file), nullptr, 0, &rows, store::State{}).value();
+        store::Work work = db.save("read-v8:" + hash(file), nullptr, 0, &rows, table::State{}).value();
         ASSERT_TRUE(db.apply_with_template(work, "{\"boundaries\":", 0, std::nullopt, std::nullopt));
     }
     App app = make_app(reader, spawn, {file}, database());

@@ -7,11 +7,16 @@
 #include <cstdio>
 #include <random>
 
-#include "app/sheet.hpp"
 #include "fakes.hpp"
 #include "pdf/client.hpp"
+#include "table/sheet.hpp"
 
 namespace brisnel::app::testing {
+
+using table::Sheet;
+using table::Range;
+using table::Cell;
+
 namespace {
 
 std::string run_b3sum(const fs::path& file) {
@@ -351,7 +356,7 @@ TEST(Restore, SavedStateOntoAFreshGrid) {
     using Edits = std::vector<std::pair<Cell, std::string>>;
     struct Case {
         const char* what;
-        store::State state;
+        table::State state;
         bool fits;
         Cell selected;
         bool full;
@@ -383,9 +388,9 @@ TEST(Restore, SavedStateOntoAFreshGrid) {
     }
 
     Sheet empty = Sheet::from_rows({});
-    EXPECT_TRUE(restore(empty, store::State{}));
+    EXPECT_TRUE(restore(empty, table::State{}));
     EXPECT_TRUE(empty.full);
-    EXPECT_FALSE(restore(empty, store::State{{0, 1}, false, {}}));
+    EXPECT_FALSE(restore(empty, table::State{{0, 1}, false, {}}));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
         row.height = 0.01f;
         row.cells = {"品名"};
         const std::vector<pdf::Row> rows{row};
-        auto w = store().save("read-v8:abc", nullptr, 0, &rows, store::State{});
+        auto w = store().save("read-v8:abc", nullptr, 0, &rows, table::State{});
         if (!w) throw std::runtime_error(w.error().joined());
         return *w;
     }

@@ -4,6 +4,9 @@
 #include "helpers.hpp"
 
 namespace brisnel::app::detail {
+
+using table::Sheet;
+
 namespace {
 
 using testing::StoreTest;

@@ -10,6 +10,11 @@
 #include "app/detail/profiles/grids.hpp"
 
 namespace brisnel::app::calibration {
+
+using table::PageBounds;
+using table::Sheet;
+using table::Range;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +47,7 @@ public:
         doc.key = "read-v8:abc";
         for (std::uint16_t p : {1, 2, 3}) doc.sheets[p] = Sheet::from_rows(page_rows());
         const auto rows = page_rows();
-        auto work = slot->save(*doc.key, nullptr, 2, &rows, store::State{});
+        auto work = slot->save(*doc.key, nullptr, 2, &rows, table::State{});
         if (!work) throw std::runtime_error(work.error().joined());
         doc.work = *work;
         editor = Editor::new_(doc.sheets.at(2), 2, std::nullopt, slot);
@@ -63,7 +68,7 @@ public:
 
     // Stores corrections for a page of the work, as the checkpoint does.
     void store_corrections(std::uint16_t page) {
-        store::State state;
+        table::State state;
         state.edits = {{{1, 0}, "訂正"}};
         const auto rows = page_rows();
         auto saved = slot->save(*doc.key, &*doc.work, page, &rows, state);

@@ -11,6 +11,9 @@
 #include "app/export/dialog.hpp"
 
 namespace brisnel::app::export_ {
+
+using table::Sheet;
+
 namespace {
 
 namespace fs = std::filesystem;

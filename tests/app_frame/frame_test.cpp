@@ -24,6 +24,9 @@
 #include "platform/dialogs.hpp"
 
 namespace brisnel::app::testing {
+
+using table::Sheet;
+
 namespace {
 
 // The shell's real font atlas, built once and shared by every context, and

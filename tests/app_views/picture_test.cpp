@@ -14,6 +14,9 @@
 #include "headless.hpp"
 
 namespace brisnel::app::testing {
+
+using table::Sheet;
+
 namespace {
 
 class GlContext {

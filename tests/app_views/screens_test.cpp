@@ -20,6 +20,10 @@
 #include "store/store.hpp"
 
 namespace brisnel::app::testing {
+
+using table::Sheet;
+using table::Cell;
+
 namespace {
 
 namespace colour = icons::colour;

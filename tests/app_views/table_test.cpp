@@ -15,6 +15,11 @@
 #include "headless.hpp"
 
 namespace brisnel::app::testing {
+
+using table::Sheet;
+using table::Range;
+using table::Cell;
+
 namespace {
 
 namespace colour = icons::colour;

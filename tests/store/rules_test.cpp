@@ -3,6 +3,9 @@
 #include "helpers.hpp"
 
 namespace brisnel::store::testing {
+
+using table::State;
+
 namespace {
 
 constexpr const char* kCatalogStale = "他のウィンドウで設定が更新されました。設定管理を開き直してください";

@@ -12,6 +12,9 @@
 #include "helpers.hpp"
 
 namespace brisnel::store::testing {
+
+using table::State;
+
 namespace {
 
 // Sets or unsets one environment variable for the life of the object.

@@ -7,6 +7,10 @@
 #include "helpers.hpp"
 
 namespace brisnel::store::testing {
+
+using table::Cell;
+using table::State;
+
 namespace {
 
 TEST(StoreState, WritesCompactInOrder) {

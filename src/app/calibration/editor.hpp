@@ -20,13 +20,17 @@
 
 #include <imgui.h>
 
-#include "app/calibration/bounds.hpp"
 #include "app/doc.hpp"
-#include "app/sheet.hpp"
 #include "core/error.hpp"
 #include "store/store.hpp"
+#include "table/bounds.hpp"
+#include "table/sheet.hpp"
 
 namespace brisnel::app::calibration {
+
+using table::Bounds;
+using table::Range;
+using table::Sheet;
 
 // The store as the application holds it: open, or the sentence of why it
 // could not be opened.

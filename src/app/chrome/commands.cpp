@@ -16,6 +16,8 @@
 
 namespace brisnel::app {
 
+using table::Sheet;
+
 const Sheet* App::visible_sheet() const {
     if (current >= docs.size() || view == ViewMode::Batch) return nullptr;
     const Doc& doc = docs[current];

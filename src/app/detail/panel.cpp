@@ -2,6 +2,8 @@
 
 namespace brisnel::app::detail {
 
+using table::Sheet;
+
 void Runner::stop() {
     error.reset();
     pages = 0;

@@ -12,11 +12,11 @@
 #include <string>
 #include <utility>
 
-#include "app/calibration/bounds.hpp"
 #include "app/detail/rules.hpp"
-#include "app/sheet.hpp"
 #include "core/error.hpp"
 #include "store/store.hpp"
+#include "table/bounds.hpp"
+#include "table/sheet.hpp"
 
 namespace brisnel::app::detail {
 
@@ -75,13 +75,13 @@ struct Panel {
 
 // Whether the selected row of `sheet` (the current page's grid, null when it
 // has none) is one of the header rows chosen for `page`.
-[[nodiscard]] bool marked(const Panel& panel, const Sheet* sheet, std::uint16_t page);
+[[nodiscard]] bool marked(const Panel& panel, const table::Sheet* sheet, std::uint16_t page);
 
 // Adds the selected row of the current page's grid to the page's chosen
 // header rows, or removes it when it is already there (the page keeps its
 // entry, maybe empty), then `persist`s. Without a grid it does nothing. The
 // result is `persist`'s.
-[[nodiscard]] Status toggle_header(Panel& panel, const Sheet* sheet, std::uint16_t page, store::Store* store,
+[[nodiscard]] Status toggle_header(Panel& panel, const table::Sheet* sheet, std::uint16_t page, store::Store* store,
                                    store::Work* work);
 
 // Draws the detail view of the document whose panel this is into the

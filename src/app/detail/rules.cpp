@@ -59,7 +59,7 @@ Result<std::string> Rules::json() const {
     if (const std::string* checks = find_kept(kept, kChecks); checks && *checks != "{}")
         out.key(kChecks).raw(*checks);
     out.key(kBoundaries);
-    calibration::write_pages(out, boundaries);
+    table::write_pages(out, boundaries);
     const std::string* applied = find_kept(kept, kApplied);
     out.key(kApplied).raw(applied ? std::string_view(*applied) : kNoApplied);
     const std::string* layouts = find_kept(kept, kLayouts);
@@ -97,7 +97,7 @@ Result<Rules> Rules::read(std::string_view text) {
     if (!output) return fail(output.error());
 
     if (const json::Value* b = fields->get(kBoundaries)) {
-        auto pages = calibration::pages_from_value(*b);
+        auto pages = table::pages_from_value(*b);
         if (!pages) return fail(pages.error());
         rules.boundaries = std::move(*pages);
     }

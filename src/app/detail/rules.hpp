@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/calibration/bounds.hpp"
 #include "core/error.hpp"
+#include "table/bounds.hpp"
 
 namespace brisnel::app::detail {
 
-using calibration::Bounds;
-using calibration::PageBounds;
+using table::Bounds;
+using table::PageBounds;
 
 // Header rows chosen by hand, by page index (counted from 0): row indexes of
 // the page's `Sheet`, each once, ascending. A page whose set is empty counts

@@ -17,6 +17,9 @@
 
 namespace brisnel::app::export_ {
 
+using table::Sheet;
+using table::Range;
+
 namespace {
 
 namespace colour = icons::colour;

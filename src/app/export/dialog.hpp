@@ -22,9 +22,9 @@
 #include "app/channel.hpp"
 #include "app/export/options.hpp"
 #include "app/export/writer.hpp"
-#include "app/sheet.hpp"
 #include "core/error.hpp"
 #include "platform/dialogs.hpp"
+#include "table/sheet.hpp"
 
 namespace brisnel::app::export_ {
 
@@ -75,7 +75,7 @@ struct Dialog {
 
     // The visible range of one page's grid (`page` from 0) as shown, each
     // row with its own cells; csv with a byte order mark and CR LF.
-    static Dialog page(std::string name, std::uint16_t page, const Sheet& sheet);
+    static Dialog page(std::string name, std::uint16_t page, const table::Sheet& sheet);
 
     // One frame of the window, drawn as a modal over the current frame.
     // `status` is written only on success. True when the caller is to drop

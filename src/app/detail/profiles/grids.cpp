@@ -4,7 +4,7 @@
 
 namespace brisnel::app::detail::profiles {
 
-Result<std::vector<std::pair<std::string, calibration::Bounds>>> saved_grids(store::Store& store) {
+Result<std::vector<std::pair<std::string, table::Bounds>>> saved_grids(store::Store& store) {
     auto grids = store.templates();
     if (!grids) return fail(grids.error());
     auto catalog = store.catalog();

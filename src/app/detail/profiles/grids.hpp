@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/calibration/bounds.hpp"
 #include "core/error.hpp"
 #include "store/store.hpp"
+#include "table/bounds.hpp"
 
 namespace brisnel::app::detail::profiles {
 
@@ -17,6 +17,6 @@ namespace brisnel::app::detail::profiles {
 // grids of the catalogue's reading profiles when the store holds a catalogue
 // (which must read and pass its checks). Any failure of the store, of a
 // stored template or of the catalogue is returned; there is no partial list.
-Result<std::vector<std::pair<std::string, calibration::Bounds>>> saved_grids(store::Store& store);
+Result<std::vector<std::pair<std::string, table::Bounds>>> saved_grids(store::Store& store);
 
 }  // namespace brisnel::app::detail::profiles

@@ -4,13 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/guess.hpp"
+#include "table/guess.hpp"
 
-namespace brisnel::app {
+namespace brisnel::table {
 namespace {
 
-using calibration::Bounds;
-using calibration::page_units;
 
 // A white RGBA page with dark vertical bars drawn on it.
 struct Picture {
@@ -46,16 +44,16 @@ Picture framed() {
     return p;
 }
 
-TEST(AppGuess, BlankPageGivesNone) {
+TEST(TableGuess, BlankPageGivesNone) {
     EXPECT_EQ(Picture(200, 200).guess(), std::nullopt);
     Picture text(200, 200);
     text.bar(20, 180, 50, 60);  // a horizontal band: no column carries a long run
     EXPECT_EQ(text.guess(), std::nullopt);
 }
 
-TEST(AppGuess, OuterBordersAloneGiveNone) { EXPECT_EQ(framed().guess(), std::nullopt); }
+TEST(TableGuess, OuterBordersAloneGiveNone) { EXPECT_EQ(framed().guess(), std::nullopt); }
 
-TEST(AppGuess, InnerRulesBecomeCutsAndTheLongestRuleTopAndBottom) {
+TEST(TableGuess, InnerRulesBecomeCutsAndTheLongestRuleTopAndBottom) {
     Picture p = framed();
     p.rule(70, 20, 180).rule(130, 20, 180);
     const auto g = p.guess();
@@ -66,7 +64,7 @@ TEST(AppGuess, InnerRulesBecomeCutsAndTheLongestRuleTopAndBottom) {
     EXPECT_TRUE(g->valid());
 }
 
-TEST(AppGuess, EmptyOrShortPreviewGivesNone) {
+TEST(TableGuess, EmptyOrShortPreviewGivesNone) {
     const std::vector<std::uint8_t> none;
     EXPECT_EQ(guess_bounds(none, 0, 0), std::nullopt);
     EXPECT_EQ(guess_bounds(none, 0, 100), std::nullopt);
@@ -80,7 +78,7 @@ TEST(AppGuess, EmptyOrShortPreviewGivesNone) {
     EXPECT_EQ(guess_bounds(p.rgba, std::uint64_t(1) << 62, 8), std::nullopt);
 }
 
-TEST(AppGuess, ThickRuleIsOneLineAtItsLongestRightmostColumn) {
+TEST(TableGuess, ThickRuleIsOneLineAtItsLongestRightmostColumn) {
     Picture thick = framed();
     thick.bar(100, 102, 20, 180);
     auto g = thick.guess();
@@ -108,7 +106,7 @@ TEST(AppGuess, ThickRuleIsOneLineAtItsLongestRightmostColumn) {
     EXPECT_EQ(g->cuts, (std::vector<std::uint16_t>{cut_at(100, 200), cut_at(104, 200)}));
 }
 
-TEST(AppGuess, DashedRuleJoinsOverEightLightRowsAndEndsAtNine) {
+TEST(TableGuess, DashedRuleJoinsOverEightLightRowsAndEndsAtNine) {
     // The inner rule: rows 20..99, a gap, then on to row 180. Broken at the
     // gap, its longer piece overlaps the borders by less than half and drops.
     for (std::uint64_t gap : {8u, 9u}) {
@@ -124,7 +122,7 @@ TEST(AppGuess, DashedRuleJoinsOverEightLightRowsAndEndsAtNine) {
     }
 }
 
-TEST(AppGuess, RunsNeedSixtyPercentInk) {
+TEST(TableGuess, RunsNeedSixtyPercentInk) {
     // Dots every third row: 1 in 3 dark, never a run however long.
     Picture sparse = framed();
     for (std::uint64_t y = 20; y <= 180; y += 3) sparse.paint(100, y, 0, 0, 0);
@@ -136,7 +134,7 @@ TEST(AppGuess, RunsNeedSixtyPercentInk) {
     EXPECT_TRUE(dense.guess());
 }
 
-TEST(AppGuess, InkThresholdAndMinimumLength) {
+TEST(TableGuess, InkThresholdAndMinimumLength) {
     struct Case {
         std::uint64_t height;
         std::uint64_t inner_rows;  // rows of the inner rule
@@ -164,7 +162,7 @@ TEST(AppGuess, InkThresholdAndMinimumLength) {
     EXPECT_TRUE(tiny.guess());
 }
 
-TEST(AppGuess, ShortMarkOverlappingHalfOrLessDrops) {
+TEST(TableGuess, ShortMarkOverlappingHalfOrLessDrops) {
     Picture p = framed();
     p.rule(70, 20, 180);
     p.rule(130, 100, 180);  // length 80, overlap 80 = half: dropped
@@ -177,7 +175,7 @@ TEST(AppGuess, ShortMarkOverlappingHalfOrLessDrops) {
     EXPECT_EQ(g->cuts.size(), 2u);
 }
 
-TEST(AppGuess, AtMost257LinesGiveAGuess) {
+TEST(TableGuess, AtMost257LinesGiveAGuess) {
     for (std::uint64_t lines : {257u, 258u}) {
         Picture p(1040, 100);
         for (std::uint64_t i = 0; i < lines; ++i) p.rule(2 + 4 * i, 10, 90);
@@ -193,4 +191,4 @@ TEST(AppGuess, AtMost257LinesGiveAGuess) {
 }
 
 }  // namespace
-}  // namespace brisnel::app
+}  // namespace brisnel::table

@@ -1,8 +1,8 @@
-#include "app/sheet.hpp"
+#include "table/sheet.hpp"
 
 #include <cassert>
 
-namespace brisnel::app {
+namespace brisnel::table {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::vector<std::pair<Cell, std::string>> Sheet::snapshot() const {
     return {corrections.begin(), corrections.end()};
 }
 
-}  // namespace brisnel::app
+}  // namespace brisnel::table

@@ -1,11 +1,11 @@
-#include "app/review.hpp"
+#include "table/review.hpp"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "core/text.hpp"
 
-namespace brisnel::app {
+namespace brisnel::table {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::string reread_line(const std::vector<std::string>& readings, std::string_vi
     return out;
 }
 
-}  // namespace brisnel::app
+}  // namespace brisnel::table

@@ -1,4 +1,4 @@
-#include "app/calibration/bounds.hpp"
+#include "table/bounds.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "rows.hpp"
 
-namespace brisnel::app::calibration {
+namespace brisnel::table {
 namespace {
 
 using test::row;
@@ -180,4 +180,4 @@ TEST(PageBoundsJson, NumericKeyOrderAndLaterRepeatWins) {
 }
 
 }  // namespace
-}  // namespace brisnel::app::calibration
+}  // namespace brisnel::table

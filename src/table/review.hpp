@@ -19,7 +19,7 @@
 
 #include "pdf/records.hpp"
 
-namespace brisnel::app {
+namespace brisnel::table {
 
 // The number of characters of a UTF-8 text that are not white space. A byte
 // that does not begin a well-formed sequence counts as one character.
@@ -44,4 +44,4 @@ std::string character_note(const std::vector<std::string>& readings, std::string
 // "初回OCR   {readings joined by " / "}   →   再確認後のセル   {text}{note}".
 std::string reread_line(const std::vector<std::string>& readings, std::string_view text);
 
-}  // namespace brisnel::app
+}  // namespace brisnel::table

@@ -12,24 +12,23 @@
 #include <utility>
 #include <vector>
 
-#include "app/calibration/bounds.hpp"
 #include "pdf/records.hpp"
-#include "store/store.hpp"
+#include "table/bounds.hpp"
+#include "table/state.hpp"
 
-namespace brisnel::app {
+namespace brisnel::table {
 
-using Cell = store::Cell;                            // (row, column), from 0
 using Range = std::pair<std::size_t, std::size_t>;  // rows start up to, not including, end
 
 struct Sheet {
     std::vector<pdf::Row> rows;                       // as shown
     std::optional<Range> table;                       // start < end <= rows.size()
     std::optional<std::vector<pdf::Row>> read_rows;   // the rows as read, while bounds apply
-    std::optional<calibration::Bounds> bounds;        // present exactly with read_rows, always valid
+    std::optional<Bounds> bounds;                     // present exactly with read_rows, always valid
     Cell selected{0, 0};
     bool full = false;                                // every row visible, not only the table
     std::map<Cell, std::string> corrections;          // keyed by the grid they were made in
-    std::optional<store::State> saved;                // the state last checkpointed
+    std::optional<State> saved;                       // the state last checkpointed
 
     // A fresh grid with its table detected: the longest run of consecutive
     // rows of one cell count (at least two cells, at least two rows); the
@@ -39,8 +38,8 @@ struct Sheet {
     // Applies boundaries (re-splitting the rows as read that lie between the
     // top and bottom lines), or, with none or invalid ones, returns to the
     // rows as read with a fresh table detection. Corrections and the saved
-    // state stay. Defined beside the boundaries, in app::calibration.
-    void project(const calibration::Bounds* given);
+    // state stay. Defined beside the boundaries (project.cpp).
+    void project(const Bounds* given);
 
     // The text shown in a cell: its correction, else the text read. The cell
     // must exist in the grid.
@@ -58,4 +57,4 @@ struct Sheet {
     [[nodiscard]] std::vector<std::pair<Cell, std::string>> snapshot() const;
 };
 
-}  // namespace brisnel::app
+}  // namespace brisnel::table

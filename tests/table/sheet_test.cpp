@@ -1,13 +1,12 @@
-#include "app/sheet.hpp"
+#include "table/sheet.hpp"
 
 #include <gtest/gtest.h>
 
 #include "rows.hpp"
 
-namespace brisnel::app {
+namespace brisnel::table {
 namespace {
 
-using calibration::Bounds;
 using test::cells;
 using test::row;
 
@@ -88,7 +87,7 @@ std::vector<pdf::Row> page() {
     };
 }
 
-const Bounds kTable{calibration::page_units(0.15), calibration::page_units(0.45), {25000}};
+const Bounds kTable{page_units(0.15), page_units(0.45), {25000}};
 
 TEST(SheetProject, SplitsTheRowsInsideAndKeepsTheRest) {
     Sheet s = Sheet::from_rows(page());
@@ -154,7 +153,7 @@ TEST(SheetProject, InvalidOrNoBoundsRestoreTheRowsAsRead) {
 TEST(SheetProject, BoundsEnclosingNoRowTurnFullTextOn) {
     Sheet s = Sheet::from_rows(page());
     s.selected = {4, 0};
-    const Bounds empty{calibration::page_units(0.5), calibration::page_units(0.6), {25000}};
+    const Bounds empty{page_units(0.5), page_units(0.6), {25000}};
     s.project(&empty);
     EXPECT_FALSE(s.table);
     EXPECT_TRUE(s.full);
@@ -169,7 +168,7 @@ TEST(SheetProject, KeepsTheRowsInTheirStoredOrder) {
     std::vector<pdf::Row> rows = {row({"a b"}, {100, 40000}, 0.1f), row({"c d"}, {100, 40000}, 0.35f),
                                   row({"e f"}, {100, 40000}, 0.25f), row({"g h"}, {100, 40000}, 0.9f)};
     Sheet s = Sheet::from_rows(rows);
-    const Bounds b{calibration::page_units(0.2), calibration::page_units(0.4), {20000}};
+    const Bounds b{page_units(0.2), page_units(0.4), {20000}};
     s.project(&b);
     EXPECT_EQ(s.table, (Range{1, 3}));
     EXPECT_EQ(s.rows[0].cells, std::vector<std::string>{"a b"});
@@ -192,4 +191,4 @@ TEST(SheetProject, CorrectionOfAMissingColumnStaysButIsNotShown) {
 }
 
 }  // namespace
-}  // namespace brisnel::app
+}  // namespace brisnel::table

@@ -1,4 +1,4 @@
-#include "app/calibration/bounds.hpp"
+#include "table/bounds.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "core/integer.hpp"
 #include "core/text.hpp"
 
-namespace brisnel::app::calibration {
+namespace brisnel::table {
 
 bool Bounds::valid() const {
     if (top >= bottom) return false;
@@ -137,4 +137,4 @@ Result<PageBounds> pages_from_value(const json::Value& value) {
     return pages;
 }
 
-}  // namespace brisnel::app::calibration
+}  // namespace brisnel::table

@@ -1,10 +1,10 @@
-#include "app/guess.hpp"
+#include "table/guess.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
-namespace brisnel::app {
+namespace brisnel::table {
 
 namespace {
 
@@ -52,7 +52,7 @@ struct Run {
 
 }  // namespace
 
-std::optional<calibration::Bounds> guess_bounds(std::span<const std::uint8_t> rgba, std::uint64_t width,
+std::optional<Bounds> guess_bounds(std::span<const std::uint8_t> rgba, std::uint64_t width,
                                                 std::uint64_t height) {
     if (width == 0 || height == 0) return std::nullopt;
     // width × height × 4 must fit the buffer; checked without overflowing.
@@ -100,13 +100,13 @@ std::optional<calibration::Bounds> guess_bounds(std::span<const std::uint8_t> rg
     });
     if (lines.size() < 3 || lines.size() > kMaxLines) return std::nullopt;
 
-    calibration::Bounds bounds;
+    Bounds bounds;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     for (std::size_t i = 1; i + 1 < lines.size(); ++i)
-        bounds.cuts.push_back(calibration::page_units((static_cast<float>(lines[i].x) + 0.5f) / w));
-    bounds.top = calibration::page_units(static_cast<float>(S) / h);
-    bounds.bottom = calibration::page_units(static_cast<float>(E) / h);
+        bounds.cuts.push_back(page_units((static_cast<float>(lines[i].x) + 0.5f) / w));
+    bounds.top = page_units(static_cast<float>(S) / h);
+    bounds.bottom = page_units(static_cast<float>(E) / h);
     return bounds;
 }
 
-}  // namespace brisnel::app
+}  // namespace brisnel::table

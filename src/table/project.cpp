@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/calibration/bounds.hpp"
-#include "app/sheet.hpp"
+#include "table/bounds.hpp"
+#include "table/sheet.hpp"
 
-namespace brisnel::app {
+namespace brisnel::table {
 
-void Sheet::project(const calibration::Bounds* given) {
+void Sheet::project(const Bounds* given) {
     if (!bounds && !given) return;
     if (given && bounds && *given == *bounds) return;
 
@@ -17,16 +17,16 @@ void Sheet::project(const calibration::Bounds* given) {
 
     Sheet next;
     if (given && given->valid()) {
-        const calibration::Bounds& b = *given;
+        const Bounds& b = *given;
         // The rows are searched as they stand: the row builder delivers them
         // top to bottom, and they are never sorted here.
         const auto start = static_cast<std::size_t>(
             std::partition_point(as_read.begin(), as_read.end(),
-                                 [&](const pdf::Row& r) { return calibration::page_units(r.y) < b.top; }) -
+                                 [&](const pdf::Row& r) { return page_units(r.y) < b.top; }) -
             as_read.begin());
         const auto end = static_cast<std::size_t>(
             std::partition_point(as_read.begin(), as_read.end(),
-                                 [&](const pdf::Row& r) { return calibration::page_units(r.y) <= b.bottom; }) -
+                                 [&](const pdf::Row& r) { return page_units(r.y) <= b.bottom; }) -
             as_read.begin());
         next.rows.reserve(as_read.size());
         for (const pdf::Row& row : as_read) next.rows.push_back(b.holds(row) ? b.split(row) : row);
@@ -51,4 +51,4 @@ void Sheet::project(const calibration::Bounds* given) {
     *this = std::move(next);
 }
 
-}  // namespace brisnel::app
+}  // namespace brisnel::table

@@ -7,16 +7,16 @@
 #include <optional>
 #include <span>
 
-#include "app/calibration/bounds.hpp"
+#include "table/bounds.hpp"
 
-namespace brisnel::app {
+namespace brisnel::table {
 
 // `rgba` holds width × height pixels of 8-bit RGBA, rows from the top, no
 // padding. None when the preview is empty or its pixels fall short, and when
 // fewer than three or more than 257 long vertical rules line up with the
 // longest one. The result is not checked for validity; previews of the page
 // worker's sizes always give valid boundaries.
-std::optional<calibration::Bounds> guess_bounds(std::span<const std::uint8_t> rgba, std::uint64_t width,
+std::optional<Bounds> guess_bounds(std::span<const std::uint8_t> rgba, std::uint64_t width,
                                                 std::uint64_t height);
 
-}  // namespace brisnel::app
+}  // namespace brisnel::table

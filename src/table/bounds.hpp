@@ -16,9 +16,7 @@
 #include "core/units.hpp"
 #include "pdf/records.hpp"
 
-namespace brisnel::app::calibration {
-
-using brisnel::page_units;
+namespace brisnel::table {
 
 struct Bounds {
     std::uint16_t top = 0;
@@ -58,4 +56,4 @@ using PageBounds = std::map<std::uint16_t, Bounds>;
 void write_pages(json::Writer& out, const PageBounds& pages);
 Result<PageBounds> pages_from_value(const json::Value& value);
 
-}  // namespace brisnel::app::calibration
+}  // namespace brisnel::table
