@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/export/writer.hpp"
+#include "export/writer.hpp"
 
 namespace {
 
-using namespace brisnel::app::export_;
+using namespace brisnel::export_;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -63,7 +63,8 @@ const std::string& plain_bytes() {
     static const std::string bytes = [] {
         const fs::path p = folder() / "reference.csv";
         fs::remove(p);
-        if (!save(p, table(), {Kind::csv, Encoding::utf8}, true, true, false)) std::abort();
+        const WriteOptions csv{.file = {Kind::csv, Encoding::utf8}, .crlf = true, .header = true};
+        if (!save(p, table(), csv)) std::abort();
         std::FILE* f = std::fopen(p.c_str(), "rb");
         std::string out(fs::file_size(p), '\0');
         if (std::fread(out.data(), 1, out.size(), f) != out.size()) std::abort();
@@ -97,7 +98,7 @@ void run(benchmark::State& state, Options options, const char* name) {
     for (auto _ : state) {
         const fs::path p = folder() / name;
         const auto start = Clock::now();
-        const auto saved = save(p, table(), options, true, true, false);
+        const auto saved = save(p, table(), {.file = options, .crlf = true, .header = true, .raw = false});
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!saved) {
             state.SkipWithError(saved.error().joined().c_str());

@@ -38,13 +38,13 @@ TEST(AppExportDialog, PageExportsTheVisibleRangeAsShown) {
     EXPECT_EQ(d.suffix, "3ページ目・表候補");
     EXPECT_EQ(d.data->rows, (Rows{{"品名", "数量", "金額"}, {"りんご", "2", "210"}, {"みかん", "3", "=300"}}));
     EXPECT_FALSE(d.data->header);
-    EXPECT_EQ(d.options, (Options{Kind::csv, Encoding::bom}));
-    EXPECT_TRUE(d.crlf);
-    EXPECT_FALSE(d.header);
-    EXPECT_FALSE(d.raw);
+    EXPECT_EQ(d.options.file, (Options{Kind::csv, Encoding::bom}));
+    EXPECT_TRUE(d.options.crlf);
+    EXPECT_FALSE(d.options.header);
+    EXPECT_FALSE(d.options.raw);
     EXPECT_EQ(d.formulas, 1u);
     EXPECT_FALSE(d.is_ragged);
-    EXPECT_EQ(proposed_name(d.name, d.suffix, d.options.kind), "invoice_3ページ目・表候補.csv");
+    EXPECT_EQ(proposed_name(d.name, d.suffix, d.options.file.kind), "invoice_3ページ目・表候補.csv");
     EXPECT_EQ(proposed_name(d.name, d.suffix, Kind::xlsx), "invoice_3ページ目・表候補.xlsx");
 
     sheet.full = true;
@@ -71,7 +71,8 @@ TEST(AppExportDialog, RaggedAndExtensions) {
 
 Dialog merged() {
     return Dialog::new_("monthly.pdf", "統合明細", std::vector<std::string>{"=品名", "+数量", "金額"},
-                        Rows{{"-1,234.5", "@x"}, {"=1", "2"}}, Options{Kind::tsv, Encoding::utf8}, false, true);
+                        Rows{{"-1,234.5", "@x"}, {"=1", "2"}},
+                        {.file = {Kind::tsv, Encoding::utf8}, .crlf = false, .header = true});
 }
 
 TEST(AppExportDialog, HeaderFormulasCountOnlyWhileTicked) {
@@ -82,16 +83,17 @@ TEST(AppExportDialog, HeaderFormulasCountOnlyWhileTicked) {
     EXPECT_FALSE(d.allowed());
     EXPECT_EQ(d.sample(), (std::vector<const std::vector<std::string>*>{&*d.data->header, &d.data->rows[0],
                                                                          &d.data->rows[1]}));
-    d.header = false;
+    d.options.header = false;
     EXPECT_EQ(d.formula_cells(), 2u);
     EXPECT_EQ(d.sample().front(), &d.data->rows[0]);
-    d.raw = true;
+    d.options.raw = true;
     EXPECT_TRUE(d.allowed());
-    d.raw = false;
-    d.options.kind = Kind::xlsx;
+    d.options.raw = false;
+    d.options.file.kind = Kind::xlsx;
     EXPECT_TRUE(d.allowed());
 
-    Dialog clean = Dialog::new_("a", "b", std::nullopt, Rows{{"1"}, {"2"}, {"3"}, {"4"}}, Options{}, false, true);
+    Dialog clean = Dialog::new_("a", "b", std::nullopt, Rows{{"1"}, {"2"}, {"3"}, {"4"}},
+                                 {.file = {}, .crlf = false, .header = true});
     EXPECT_EQ(clean.formula_cells(), 0u);
     EXPECT_TRUE(clean.allowed());
     EXPECT_EQ(clean.sample().size(), 3u);
@@ -105,22 +107,21 @@ TEST(AppExportDialog, ChangingAnyChoiceUnticksRaw) {
         bool clears;
     };
     const Case cases[] = {
-        {"kind", [](Dialog& x) { x.options.kind = Kind::csv; }, true},
-        {"encoding", [](Dialog& x) { x.options.encoding = Encoding::cp932; }, true},
-        {"header", [](Dialog& x) { x.header = false; }, true},
-        {"line ends", [](Dialog& x) { x.crlf = true; }, true},
+        {"kind", [](Dialog& x) { x.options.file.kind = Kind::csv; }, true},
+        {"encoding", [](Dialog& x) { x.options.file.encoding = Encoding::cp932; }, true},
+        {"header", [](Dialog& x) { x.options.header = false; }, true},
+        {"line ends", [](Dialog& x) { x.options.crlf = true; }, true},
         {"nothing", [](Dialog&) {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Dialog x = merged();
-        x.raw = true;
+        x.options.raw = true;
         x.message = "保存できません。既存ファイルと異なる名前を指定してください";
-        const Options before = x.options;
-        const bool crlf = x.crlf, header = x.header;
+        const WriteOptions before = x.options;
         c.change(x);
-        x.settle(before, crlf, header);
-        EXPECT_EQ(x.raw, !c.clears);
+        x.settle(before);
+        EXPECT_EQ(x.options.raw, !c.clears);
         EXPECT_EQ(x.message.empty(), c.clears);
     }
 }
@@ -158,8 +159,8 @@ protected:
 TEST_F(AppExportDialogSave, SavesThroughTheChosenPath) {
     Rows rows;
     for (int i = 0; i < 25; ++i) rows.push_back({std::to_string(i), "x"});
-    Dialog d = Dialog::new_("invoice.pdf", "3ページ目・表候補", std::nullopt, rows, Options{Kind::csv, Encoding::bom},
-                            true, false);
+    Dialog d = Dialog::new_("invoice.pdf", "3ページ目・表候補", std::nullopt, rows,
+                            {.file = {Kind::csv, Encoding::bom}, .crlf = true, .header = false});
 
     // Cancelled: nothing happens.
     d.choose(services);
@@ -180,7 +181,7 @@ TEST_F(AppExportDialogSave, SavesThroughTheChosenPath) {
     EXPECT_FALSE(d.saving());
     EXPECT_TRUE(d.message.starts_with("保存できません。既存ファイルと異なる名前を指定してください: ")) << d.message;
     EXPECT_EQ(status, "前の状態");
-    EXPECT_EQ(d.options, (Options{Kind::csv, Encoding::bom}));
+    EXPECT_EQ(d.options.file, (Options{Kind::csv, Encoding::bom}));
 
     // A new name succeeds; the name gets the kind's extension.
     dialogs.save_answers.push_back(std::optional<fs::path>(dir_ / "new"));
@@ -200,16 +201,13 @@ TEST_F(AppExportDialogSave, SavesThroughTheChosenPath) {
 
 TEST_F(AppExportDialogSave, ThreadGetsTheChoicesOfTheMoment) {
     Dialog d = merged();
-    d.raw = true;
-    d.options.encoding = Encoding::cp932;
+    d.options.raw = true;
+    d.options.file.encoding = Encoding::cp932;
     fs::path seen;
-    Options options;
-    bool flags[3] = {};
-    services.save = [&](const fs::path& path, const Data& data, Options o, bool crlf, bool header,
-                        bool raw) -> Status {
+    WriteOptions options;
+    services.save = [&](const fs::path& path, const Data& data, const WriteOptions& o) -> Status {
         seen = path;
         options = o;
-        flags[0] = crlf, flags[1] = header, flags[2] = raw;
         EXPECT_EQ(data.rows.size(), 2u);
         return fail(Error("3行1列　CP932で元の文字を保持できません。UTF-8 を選んでください", {"原因"}));
     };
@@ -219,16 +217,16 @@ TEST_F(AppExportDialogSave, ThreadGetsTheChoicesOfTheMoment) {
     std::string status;
     EXPECT_EQ(finish(d, status), Poll::Failed);
     EXPECT_EQ(seen, dir_ / "merged.tsv");
-    EXPECT_EQ(options, (Options{Kind::tsv, Encoding::cp932}));
-    EXPECT_FALSE(flags[0]);
-    EXPECT_TRUE(flags[1]);
-    EXPECT_TRUE(flags[2]);
+    EXPECT_EQ(options.file, (Options{Kind::tsv, Encoding::cp932}));
+    EXPECT_FALSE(options.crlf);
+    EXPECT_TRUE(options.header);
+    EXPECT_TRUE(options.raw);
     EXPECT_EQ(d.message, "3行1列　CP932で元の文字を保持できません。UTF-8 を選んでください: 原因");
 }
 
 TEST_F(AppExportDialogSave, ThreadEndingWithoutAnswer) {
     Dialog d = merged();
-    services.save = [](const fs::path&, const Data&, Options, bool, bool, bool) -> Status {
+    services.save = [](const fs::path&, const Data&, const WriteOptions&) -> Status {
         throw std::runtime_error("lost");
     };
     dialogs.save_answers.push_back(std::optional<fs::path>(dir_ / "lost.tsv"));

@@ -68,7 +68,7 @@ protected:
     inline static const ImVec2 kInside{600.0f, 450.0f};
 
     Dialog dialog = Dialog::new_("invoice.pdf", "1ページ目・全文", std::nullopt, {{"a", "b"}, {"c"}},
-                                 Options{Kind::csv, Encoding::bom}, true, false);
+                                 {.file = {Kind::csv, Encoding::bom}, .crlf = true, .header = false});
     std::string status;
     platform::FakeDialogs dialogs;
     Services services;
@@ -82,7 +82,7 @@ TEST_F(AppExportWindow, IdleWindowClosesOnEscapeOrAClickBeside) {
     EXPECT_TRUE(escape());
 
     // Once it is dropped and opened again, a click beside it closes it too.
-    dialog = Dialog::new_("a", "b", std::nullopt, {{"x"}}, Options{}, false, false);
+    dialog = Dialog::new_("a", "b", std::nullopt, {{"x"}}, {.file = {}, .crlf = false, .header = false});
     EXPECT_FALSE(frame(kInside));
     EXPECT_FALSE(frame(kInside));
     EXPECT_TRUE(click(kOutside));
@@ -109,7 +109,7 @@ TEST_F(AppExportWindow, AHeldPressOnItsSaveButtonAsksForAFileAndKeepsItOpen) {
 TEST_F(AppExportWindow, SavingWindowStaysAndRepaintsEveryTenthOfASecond) {
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
-    services.save = [gate](const std::filesystem::path&, const Data&, Options, bool, bool, bool) -> Status {
+    services.save = [gate](const std::filesystem::path&, const Data&, const WriteOptions&) -> Status {
         gate.wait();
         return {};
     };

@@ -1,4 +1,4 @@
-#include "app/export/cp932.hpp"
+#include "export/cp932.hpp"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -8,7 +8,7 @@
 
 #include "core/text.hpp"
 
-namespace brisnel::app::export_ {
+namespace brisnel::export_ {
 namespace {
 
 // glibc's converter for code page 932 (never "SHIFT_JIS", which reads 0x5C
@@ -135,4 +135,4 @@ TEST(Cp932, RoundTripCases) {
 }
 
 }  // namespace
-}  // namespace brisnel::app::export_
+}  // namespace brisnel::export_

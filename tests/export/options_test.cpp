@@ -1,8 +1,8 @@
-#include "app/export/options.hpp"
+#include "export/options.hpp"
 
 #include <gtest/gtest.h>
 
-namespace brisnel::app::export_ {
+namespace brisnel::export_ {
 namespace {
 
 TEST(ExportOptions, LabelsAndDescriptions) {
@@ -50,4 +50,4 @@ TEST(ExportOptions, JsonRefusals) {
 }
 
 }  // namespace
-}  // namespace brisnel::app::export_
+}  // namespace brisnel::export_

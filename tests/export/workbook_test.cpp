@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <regex>
 
-#include "app/export/writer.hpp"
+#include "export/writer.hpp"
 #include "files.hpp"
 
-namespace brisnel::app::export_ {
+namespace brisnel::export_ {
 namespace {
 
 using test::Folder;
@@ -29,7 +29,7 @@ struct Book {
 
 Book write(Folder& dir, const Data& data, bool header) {
     const auto target = dir / "out.xlsx";
-    const Status s = save(target, data, {Kind::xlsx, Encoding::cp932}, true, header, false);
+    const Status s = save(target, data, {.file = {Kind::xlsx, Encoding::cp932}, .crlf = true, .header = header});
     EXPECT_TRUE(s) << s.error().joined();
     return {member(target, "xl/workbook.xml"), member(target, "xl/worksheets/sheet1.xml"),
             member(target, "xl/styles.xml"), member(target, "xl/sharedStrings.xml")};
@@ -140,7 +140,7 @@ TEST(ExportWorkbook, CellLengthCountsUtf16Units) {
     }
     Folder dir;
     const Status s = save(dir / "out.xlsx", {std::vector<std::string>{"h"}, {{"a", std::string(32766, 'a') + emoji}}},
-                          {Kind::xlsx, Encoding::utf8}, false, true, false);
+                          {.file = {Kind::xlsx, Encoding::utf8}, .header = true});
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().message, "2行2列が Excel の文字数上限を超えています");
     EXPECT_TRUE(dir.names().empty());
@@ -177,19 +177,19 @@ TEST(ExportWorkbook, RowAndColumnLimits) {
     Folder dir;
     Data tall{std::nullopt, std::vector<std::vector<std::string>>(1'048'576)};
     tall.header = std::vector<std::string>{"h"};
-    const Status rows = save(dir / "tall.xlsx", tall, {Kind::xlsx, Encoding::utf8}, false, true, false);
+    const Status rows = save(dir / "tall.xlsx", tall, {.file = {Kind::xlsx, Encoding::utf8}, .header = true});
     ASSERT_FALSE(rows);
     EXPECT_EQ(rows.error().message, "Excel の最大行数または列数を超えています");
 
     const Data wide{std::nullopt, {std::vector<std::string>(16'385)}};
-    const Status columns = save(dir / "wide.xlsx", wide, {Kind::xlsx, Encoding::utf8}, false, false, false);
+    const Status columns = save(dir / "wide.xlsx", wide, {.file = {Kind::xlsx, Encoding::utf8}});
     ASSERT_FALSE(columns);
     EXPECT_EQ(columns.error().message, "Excel の最大行数または列数を超えています");
     EXPECT_TRUE(dir.names().empty());
 
     const Data widest{std::nullopt, {std::vector<std::string>(16'384)}};
-    EXPECT_TRUE(save(dir / "ok.xlsx", widest, {Kind::xlsx, Encoding::utf8}, false, false, false));
+    EXPECT_TRUE(save(dir / "ok.xlsx", widest, {.file = {Kind::xlsx, Encoding::utf8}}));
 }
 
 }  // namespace
-}  // namespace brisnel::app::export_
+}  // namespace brisnel::export_

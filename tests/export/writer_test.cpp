@@ -1,4 +1,4 @@
-#include "app/export/writer.hpp"
+#include "export/writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "files.hpp"
 #include "platform/file_move.hpp"
 
-namespace brisnel::app::export_ {
+namespace brisnel::export_ {
 namespace {
 
 using test::Folder;
@@ -23,7 +23,7 @@ const Data kTable{
 std::string save_bytes(Options options, bool crlf, bool header = true) {
     Folder dir;
     const auto target = dir / (std::string("out.") + extension(options.kind)).c_str();
-    const Status saved = save(target, kTable, options, crlf, header, false);
+    const Status saved = save(target, kTable, {.file = options, .crlf = crlf, .header = header});
     EXPECT_TRUE(saved) << saved.error().joined();
     EXPECT_EQ(dir.names().size(), 1u);
     return slurp(target);
@@ -105,7 +105,7 @@ TEST(ExportSave, RefusalsInTheirOrderLeaveNoFile) {
     };
     for (const Failure& c : cases) {
         Folder dir;
-        const Status s = save(dir.path() / c.file, c.data, c.options, false, c.header, false);
+        const Status s = save(dir.path() / c.file, c.data, {.file = c.options, .header = c.header});
         ASSERT_FALSE(s) << c.name;
         EXPECT_EQ(s.error().message, c.message) << c.name;
         EXPECT_TRUE(s.error().causes.empty()) << c.name;
@@ -116,13 +116,13 @@ TEST(ExportSave, RefusalsInTheirOrderLeaveNoFile) {
 TEST(ExportSave, AcceptsAnyLetterCaseAndRawCells) {
     Folder dir;
     const Data data{std::nullopt, {{"=SUM(A1)", "@x", "-1"}}};
-    ASSERT_TRUE(save(dir / "OUT.CSV", data, {Kind::csv, Encoding::utf8}, false, false, true));
+    ASSERT_TRUE(save(dir / "OUT.CSV", data, {.file = {Kind::csv, Encoding::utf8}, .raw = true}));
     EXPECT_EQ(slurp(dir / "OUT.CSV"), "=SUM(A1),@x,-1\n");
 }
 
 TEST(ExportSave, MissingFolderReportsTheSystemText) {
     Folder dir;
-    const Status s = save(dir / "no/such/out.csv", kTable, {Kind::csv, Encoding::utf8}, false, true, false);
+    const Status s = save(dir / "no/such/out.csv", kTable, {.file = {Kind::csv, Encoding::utf8}, .header = true});
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().message, "No such file or directory (os error 2)");
 }
@@ -134,7 +134,7 @@ TEST(ExportSave, NeverReplacesAnExistingFile) {
             Folder dir;
             const auto target = dir.path() / (std::string("out.") + extension(kind));
             spit(target, "precious");
-            const Status s = save(target, kTable, {kind, Encoding::utf8}, false, true, false);
+            const Status s = save(target, kTable, {.file = {kind, Encoding::utf8}, .header = true});
             platform::testing::force_link_fallback(false);
             ASSERT_FALSE(s);
             EXPECT_EQ(s.error().message, "保存できません。既存ファイルと異なる名前を指定してください");
@@ -157,7 +157,7 @@ TEST(ExportSave, TwoSavesToOneNameLeaveOneWinner) {
             for (int t = 0; t < 4; ++t) {
                 threads.emplace_back([&, t] {
                     const Data data{std::nullopt, {{"writer", std::to_string(t)}}};
-                    if (save(target, data, {Kind::txt, Encoding::utf8}, false, false, false)) ++wins;
+                    if (save(target, data, {.file = {Kind::txt, Encoding::utf8}})) ++wins;
                 });
             }
             for (auto& th : threads) th.join();
@@ -185,4 +185,4 @@ TEST(ExportFormula, Cases) {
 }
 
 }  // namespace
-}  // namespace brisnel::app::export_
+}  // namespace brisnel::export_

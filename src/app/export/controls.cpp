@@ -1,13 +1,16 @@
-// The editing controls of the export options, shared by the export window
-// and the output profile editor.
+#include "app/export/controls.hpp"
 
 #include <imgui.h>
 
-#include "app/export/options.hpp"
-
 namespace brisnel::app::export_ {
 
-void Options::controls(bool& crlf) {
+using brisnel::export_::Encoding;
+using brisnel::export_::kEncodings;
+using brisnel::export_::kKinds;
+using brisnel::export_::Kind;
+
+void controls(brisnel::export_::Options& options, bool& crlf) {
+    auto& [kind, encoding] = options;
     ImGui::SetNextItemWidth(135.0f);
     if (ImGui::BeginCombo("##export-kind", label(kind))) {
         for (const Kind k : kKinds) {

@@ -13,9 +13,12 @@
 #include <imgui_internal.h>
 
 #include "app/chrome/button.hpp"
+#include "app/export/controls.hpp"
 #include "app/icons/colours.hpp"
 
 namespace brisnel::app::export_ {
+
+using brisnel::export_::formula;
 
 using table::Sheet;
 using table::Range;
@@ -88,7 +91,7 @@ bool ragged(const std::vector<std::vector<std::string>>& rows) {
 }
 
 Dialog Dialog::new_(std::string name, std::string suffix, std::optional<std::vector<std::string>> header,
-                    std::vector<std::vector<std::string>> rows, Options options, bool crlf, bool header_flag) {
+                    std::vector<std::vector<std::string>> rows, WriteOptions options) {
     Dialog d;
     d.name = std::move(name);
     d.suffix = std::move(suffix);
@@ -98,8 +101,7 @@ Dialog Dialog::new_(std::string name, std::string suffix, std::optional<std::vec
     d.is_ragged = ragged(rows);
     d.data = std::make_shared<const Data>(Data{std::move(header), std::move(rows)});
     d.options = options;
-    d.crlf = crlf;
-    d.header = header_flag;
+    d.options.raw = false;
     return d;
 }
 
@@ -118,25 +120,25 @@ Dialog Dialog::page(std::string name, std::uint16_t page, const Sheet& sheet) {
     suffix += "ページ目・";
     suffix += table ? "表候補" : "全文";
     return new_(std::move(name), std::move(suffix), std::nullopt, std::move(rows),
-                Options{Kind::csv, Encoding::bom}, true, false);
+                WriteOptions{.file = {Kind::csv, Encoding::bom}, .crlf = true, .header = false});
 }
 
 std::size_t Dialog::formula_cells() const {
     std::size_t n = formulas;
-    if (header && data->header)
+    if (options.header && data->header)
         for (const std::string& cell : *data->header)
             if (formula(cell)) ++n;
     return n;
 }
 
 bool Dialog::allowed() const {
-    if (options.kind == Kind::xlsx) return true;
-    return formula_cells() == 0 || raw;
+    if (options.file.kind == Kind::xlsx) return true;
+    return formula_cells() == 0 || options.raw;
 }
 
 std::vector<const std::vector<std::string>*> Dialog::sample(std::size_t count) const {
     std::vector<const std::vector<std::string>*> out;
-    if (header && data->header && out.size() < count) out.push_back(&*data->header);
+    if (options.header && data->header && out.size() < count) out.push_back(&*data->header);
     for (const auto& row : data->rows) {
         if (out.size() >= count) break;
         out.push_back(&row);
@@ -144,9 +146,9 @@ std::vector<const std::vector<std::string>*> Dialog::sample(std::size_t count) c
     return out;
 }
 
-void Dialog::settle(Options before, bool crlf_before, bool header_before) {
-    if (options != before || crlf != crlf_before || header != header_before) {
-        raw = false;
+void Dialog::settle(const WriteOptions& before) {
+    if (options.file != before.file || options.crlf != before.crlf || options.header != before.header) {
+        options.raw = false;
         message.clear();
     }
 }
@@ -166,7 +168,7 @@ Poll Dialog::poll(std::string& status) {
         message = got->error().joined();
         return Poll::Failed;
     }
-    status = label(options.kind);
+    status = label(options.file.kind);
     status += "\u3000";
     status += std::to_string(data->rows.size());
     status += " 行を書き出しました";
@@ -174,7 +176,7 @@ Poll Dialog::poll(std::string& status) {
 }
 
 void Dialog::choose(Services& services) {
-    const Kind kind = options.kind;
+    const Kind kind = options.file.kind;
     platform::Dialogs& dialogs = services.dialogs ? *services.dialogs : platform::native_dialogs();
     const platform::FileFilter filter{label(kind), {extension(kind)}};
     auto chosen = dialogs.save_file(filter, proposed_name(name, suffix, kind));
@@ -188,14 +190,14 @@ void Dialog::choose(Services& services) {
     message.clear();
     auto [sender, receiver] = unbounded<Status>();
     running = std::move(receiver);
-    auto save = services.save ? services.save : export_::save;
+    auto save = services.save ? services.save : brisnel::export_::save;
     try {
         std::thread([sender = std::move(sender), path = std::move(path), data = data, options = options,
-                     crlf = crlf, header = header, raw = raw, save = std::move(save)]() mutable {
+                     save = std::move(save)]() mutable {
             // Whatever escapes the writer ends the thread without an answer,
             // which the window reports as an unfinished save.
             try {
-                Status outcome = save(path, *data, options, crlf, header, raw);
+                Status outcome = save(path, *data, options);
                 sender.send(std::move(outcome));
             } catch (...) {
             }
@@ -227,15 +229,13 @@ bool Dialog::content(Services& services) {
     }
 
     ImGui::Separator();
-    const Options options_before = options;
-    const bool crlf_before = crlf;
-    const bool header_before = header;
-    options.controls(crlf);
-    if (data->header) ImGui::Checkbox("列名を先頭に付ける", &header);
-    settle(options_before, crlf_before, header_before);
+    const WriteOptions before = options;
+    controls(options.file, options.crlf);
+    if (data->header) ImGui::Checkbox("列名を先頭に付ける", &options.header);
+    settle(before);
 
     if (is_ragged) warning("行ごとに列数が異なります。空欄を補わず、表示どおりに書き出します。");
-    if (options.kind == Kind::xlsx) {
+    if (options.file.kind == Kind::xlsx) {
         ImGui::TextWrapped("全セルを文字列で保存し、先頭のゼロや長い番号を保持します。");
     } else {
         ImGui::TextWrapped("表計算ソフトで開くと先頭のゼロや長い番号が変わる場合があります。");
@@ -244,7 +244,7 @@ bool Dialog::content(Services& services) {
             std::snprintf(text, sizeof text,
                           "数式と解釈される可能性があるセルが %zu 件あります。表計算には Excel 形式を選んでください。", n);
             warning(text);
-            ImGui::Checkbox("システム取込用に原文のまま出力する", &raw);
+            ImGui::Checkbox("システム取込用に原文のまま出力する", &options.raw);
         }
     }
 

@@ -20,19 +20,26 @@
 #include <vector>
 
 #include "app/channel.hpp"
-#include "app/export/options.hpp"
-#include "app/export/writer.hpp"
+#include "export/options.hpp"
+#include "export/writer.hpp"
 #include "core/error.hpp"
 #include "platform/dialogs.hpp"
 #include "table/sheet.hpp"
 
 namespace brisnel::app::export_ {
 
+// The window shows and hands over what the writer takes.
+using brisnel::export_::Data;
+using brisnel::export_::Encoding;
+using brisnel::export_::Kind;
+using brisnel::export_::Options;
+using brisnel::export_::WriteOptions;
+
 // What the window needs from outside, so that tests can replace it.
 struct Services {
     platform::Dialogs* dialogs = nullptr;  // null: the desktop's own
-    // Writes the file on the export thread; empty: `export_::save`.
-    std::function<Status(const std::filesystem::path&, const Data&, Options, bool crlf, bool header, bool raw)> save;
+    // Writes the file on the export thread; empty: the writer's own.
+    std::function<Status(const std::filesystem::path&, const Data&, const WriteOptions&)> save;
     std::function<void(double seconds)> repaint_after;  // a frame after a delay; empty: none
     std::function<void()> repaint;                      // a frame soon; empty: none
 };
@@ -61,17 +68,17 @@ struct Dialog {
     std::shared_ptr<const Data> data;   // shared read-only with each export thread
     std::size_t formulas = 0;           // formula-like cells of the rows (not the header)
     bool is_ragged = false;             // rows of unequal length
-    Options options;
-    bool crlf = false;
-    bool header = false;                // write the header row ("列名を先頭に付ける")
-    bool raw = false;                   // skip the formula guard ("システム取込用に原文のまま出力する")
+    // The file's kind and encoding, "改行を CRLF にする", "列名を先頭に付ける" and
+    // "システム取込用に原文のまま出力する" (the formula guard skipped).
+    WriteOptions options;
     std::string message;                // the last failed save
     Receiver<Status> running;           // the running save's channel; empty when none runs
 
     // The window over a table. Counts the formula-like cells, sees whether
-    // the rows are ragged, and starts idle with the raw flag off.
+    // the rows are ragged, and starts idle with the raw flag off whatever
+    // `options` holds.
     static Dialog new_(std::string name, std::string suffix, std::optional<std::vector<std::string>> header,
-                       std::vector<std::vector<std::string>> rows, Options options, bool crlf, bool header_flag);
+                       std::vector<std::vector<std::string>> rows, WriteOptions options);
 
     // The visible range of one page's grid (`page` from 0) as shown, each
     // row with its own cells; csv with a byte order mark and CR LF.
@@ -99,7 +106,7 @@ struct Dialog {
 
     // Clears the raw flag and the message when the kind, encoding, header
     // flag or line ends differ from the values given.
-    void settle(Options before, bool crlf_before, bool header_before);
+    void settle(const WriteOptions& before);
 
     // Looks at the running save without waiting.
     Poll poll(std::string& status);

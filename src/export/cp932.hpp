@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace brisnel::app::export_::cp932 {
+namespace brisnel::export_::cp932 {
 
 // Appends the encoding of UTF-8 text to `out`. False when a character has
 // no code (or the text is not UTF-8); `out` then holds a partial result.
@@ -18,4 +18,4 @@ std::string decode(std::string_view bytes);
 // from encoding and decoding; false (and `out` as it was) otherwise.
 bool round_trip(std::string_view utf8, std::string& out);
 
-}  // namespace brisnel::app::export_::cp932
+}  // namespace brisnel::export_::cp932

@@ -8,7 +8,7 @@
 #include "core/error.hpp"
 #include "core/json.hpp"
 
-namespace brisnel::app::export_ {
+namespace brisnel::export_ {
 
 enum class Kind : std::uint8_t { csv, tsv, txt, xlsx };
 enum class Encoding : std::uint8_t { utf8, bom, cp932 };
@@ -37,14 +37,6 @@ struct Options {
     // encoding's label.
     [[nodiscard]] std::string description() const;
 
-    // The editing controls in the caller's current row, left to right: a
-    // drop-down of the kind (135 points), then, unless the kind is now xlsx,
-    // a drop-down of the encoding (165 points) and the checkbox
-    // "改行を CRLF にする" bound to `crlf`. Neither drop-down has a caption; each
-    // keeps one identity of its own. Changes take effect at once. Needs the
-    // GUI toolkit's current frame (defined in controls.cpp).
-    void controls(bool& crlf);
-
     // {"kind":"csv","encoding":"utf8"}. Reading requires both keys, refuses
     // any other and any repeat, and matches the names exactly.
     void write(json::Writer& out) const;
@@ -53,4 +45,4 @@ struct Options {
     static Result<Options> read(std::string_view text);
 };
 
-}  // namespace brisnel::app::export_
+}  // namespace brisnel::export_

@@ -1,4 +1,4 @@
-#include "app/export/cp932.hpp"
+#include "export/cp932.hpp"
 
 #include <array>
 #include <cstdint>
@@ -6,12 +6,12 @@
 
 #include "core/text.hpp"
 
-namespace brisnel::app::export_::cp932 {
+namespace brisnel::export_::cp932 {
 
 namespace {
 
 constexpr std::uint16_t kIndex[11280] = {
-#include "app/export/jis0208.inc"
+#include "export/jis0208.inc"
 };
 
 constexpr unsigned kUserFirst = 8836, kUserLast = 10715;  // decoded to U+E000..U+E757
@@ -137,4 +137,4 @@ bool round_trip(std::string_view utf8, std::string& out) {
     return true;
 }
 
-}  // namespace brisnel::app::export_::cp932
+}  // namespace brisnel::export_::cp932

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/export/options.hpp"
+#include "export/options.hpp"
 #include "core/error.hpp"
 
-namespace brisnel::app::export_ {
+namespace brisnel::export_ {
 
 // The table to export. Rows may differ in length; nothing is padded.
 struct Data {
@@ -21,17 +21,27 @@ struct Data {
     std::vector<std::vector<std::string>> rows;
 };
 
-// Writes the table to a new file under `path`. `crlf` picks CR LF line ends
-// (text kinds), `header` writes the header row first (and, in a workbook,
-// styles and freezes the first row), `raw` skips the formula guard (text
-// kinds). On failure no new file exists under `path` and the temporary file
-// is gone. Blocking; meant for the export thread.
-Status save(const std::filesystem::path& path, const Data& data, Options options, bool crlf, bool header,
-            bool raw);
+// What a save is asked to do besides the table: the file's kind and
+// encoding, CR LF line ends (text kinds), the header row first (and, in a
+// workbook, the first row styled and frozen), and the formula guard skipped
+// (text kinds).
+struct WriteOptions {
+    Options file;
+    bool crlf = false;
+    bool header = false;
+    bool raw = false;
+
+    bool operator==(const WriteOptions&) const = default;
+};
+
+// Writes the table to a new file under `path`. On failure no new file exists
+// under `path` and the temporary file is gone. Blocking; meant for the export
+// thread.
+Status save(const std::filesystem::path& path, const Data& data, const WriteOptions& options);
 
 // Whether a spreadsheet could read the cell text as a formula: after leading
 // white space it begins with = + - @ or their full-width forms, unless it is
 // a minus sign before a plain decimal number (commas allowed).
 bool formula(std::string_view text);
 
-}  // namespace brisnel::app::export_
+}  // namespace brisnel::export_

@@ -1,4 +1,4 @@
-#include "app/export/writer.hpp"
+#include "export/writer.hpp"
 
 #include <xlsxwriter.h>
 
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <memory>
 
-#include "app/export/cp932.hpp"
+#include "export/cp932.hpp"
 #include "core/text.hpp"
 #include "platform/file_move.hpp"
 
-namespace brisnel::app::export_ {
+namespace brisnel::export_ {
 
 namespace {
 
@@ -63,14 +63,15 @@ private:
     std::string buffer_;
 };
 
-Status write_text(platform::TempFile& file, const Sequence& rows, Options options, bool crlf, bool raw) {
+Status write_text(platform::TempFile& file, const Sequence& rows, const WriteOptions& options) {
+    const Encoding encoding = options.file.encoding;
     Buffered out(file);
-    if (options.encoding == Encoding::bom) {
+    if (encoding == Encoding::bom) {
         if (auto s = out.put("\xEF\xBB\xBF"); !s) return s;
     }
-    const bool csv = options.kind == Kind::csv;
+    const bool csv = options.file.kind == Kind::csv;
     const std::string_view separator = csv ? "," : "\t";
-    const std::string_view line_end = crlf ? "\r\n" : "\n";
+    const std::string_view line_end = options.crlf ? "\r\n" : "\n";
     std::string quoted, encoded;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto& row = rows[r];
@@ -83,7 +84,7 @@ Status write_text(platform::TempFile& file, const Sequence& rows, Options option
             }
             if (breaks)
                 return fail(numbered("%zu行%zu列にタブ・改行またはNULがあります。Excel を選んでください", r + 1, c + 1));
-            if (!raw && formula(cell)) return fail("数式として解釈される可能性があります");
+            if (!options.raw && formula(cell)) return fail("数式として解釈される可能性があります");
             std::string_view field = cell;
             if (csv && quotes) {
                 quoted.assign(1, '"');
@@ -94,7 +95,7 @@ Status write_text(platform::TempFile& file, const Sequence& rows, Options option
                 quoted += '"';
                 field = quoted;
             }
-            if (options.encoding == Encoding::cp932) {
+            if (encoding == Encoding::cp932) {
                 encoded.clear();
                 if (!cp932::round_trip(field, encoded))
                     return fail(numbered("%zu行%zu列\u3000CP932で元の文字を保持できません。UTF-8 を選んでください", r + 1,
@@ -289,10 +290,10 @@ bool formula(std::string_view text) {
     }
 }
 
-Status save(const std::filesystem::path& path, const Data& data, Options options, bool crlf, bool header,
-            bool raw) {
-    if (!extension_is(path, extension(options.kind))) {
-        return fail(std::string("拡張子は .") + extension(options.kind) + " を指定してください");
+Status save(const std::filesystem::path& path, const Data& data, const WriteOptions& options) {
+    const Kind kind = options.file.kind;
+    if (!extension_is(path, extension(kind))) {
+        return fail(std::string("拡張子は .") + extension(kind) + " を指定してください");
     }
     if (data.rows.empty()) return fail("出力できる行がありません");
     if (!path.has_filename()) return fail("保存先が不正です");
@@ -301,9 +302,9 @@ Status save(const std::filesystem::path& path, const Data& data, Options options
 
     auto file = platform::TempFile::create(folder);
     if (!file) return fail(file.error());
-    const Sequence rows{data, header && data.header.has_value()};
-    Status written = options.kind == Kind::xlsx ? write_workbook(*file, rows, header)
-                                                : write_text(*file, rows, options, crlf, raw);
+    const Sequence rows{data, options.header && data.header.has_value()};
+    Status written = kind == Kind::xlsx ? write_workbook(*file, rows, options.header)
+                                        : write_text(*file, rows, options);
     if (!written) return written;  // the temporary file goes with `file`
     if (auto synced = file->sync(); !synced) return synced;
     if (auto moved = file->publish(path); !moved)
@@ -311,4 +312,4 @@ Status save(const std::filesystem::path& path, const Data& data, Options options
     return {};
 }
 
-}  // namespace brisnel::app::export_
+}  // namespace brisnel::export_

@@ -1,6 +1,6 @@
-#include "app/export/options.hpp"
+#include "export/options.hpp"
 
-namespace brisnel::app::export_ {
+namespace brisnel::export_ {
 
 const char* name(Kind kind) {
     switch (kind) {
@@ -100,4 +100,4 @@ Result<Options> Options::read(std::string_view text) {
     return from_value(*value);
 }
 
-}  // namespace brisnel::app::export_
+}  // namespace brisnel::export_
