@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "analysis/rules.hpp"
 #include "app/chrome/button.hpp"
-#include "app/detail/rules.hpp"
 
 namespace brisnel::app {
 
@@ -42,7 +42,7 @@ void take_choice(Doc& doc, store::Store* store, const Choice& choice) {
         if (!text) {
             doc.save_error = text.error().message;
         } else if (*text) {
-            auto rules = detail::Rules::read(**text);
+            auto rules = analysis::Rules::read(**text);
             if (!rules) doc.save_error = rules.error().message;
             else doc.panel.rules = std::move(*rules);
         }

@@ -132,7 +132,7 @@ TEST(RunCommand, ViewsDetailHeaderExportCalibrateWindowsAndQuit) {
     EXPECT_EQ(r.app.view, ViewMode::Table);
     EXPECT_FALSE(d.panel.shown);
 
-    d.panel.report = detail::Report{};
+    d.panel.report = analysis::Report{};
     r.run(A::ShowDetail);
     EXPECT_TRUE(d.panel.shown);
     EXPECT_FALSE(d.panel.report);  // analysed again

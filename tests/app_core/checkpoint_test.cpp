@@ -6,8 +6,8 @@
 
 #include <imgui.h>
 
+#include "analysis/rules.hpp"
 #include "app/chooser.hpp"
-#include "app/detail/rules.hpp"
 #include "fakes.hpp"
 
 namespace brisnel::app::testing {
@@ -173,7 +173,7 @@ TEST_F(CheckpointTest, RereadKeepsTheOwnKeyAndContinueBringsRulesAndPage) {
     const fs::path file = document();
     const std::string key = "read-v8:" + hash(file);
     const std::string old_key = "read-v3:" + hash(file);
-    detail::Rules rules;
+    analysis::Rules rules;
     rules.boundaries[1] = calibration::Bounds{100, 60000, {30000}};
     {
         store::Store db = other();

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "app/detail/panel.hpp"
-#include "helpers.hpp"
+#include "support/work_store.hpp"
 
 namespace brisnel::app::detail {
 
+using analysis::Manual;
+using analysis::Report;
+using analysis::Rules;
+using table::Bounds;
+using table::PageBounds;
 using table::Sheet;
 
 namespace {
 
-using testing::StoreTest;
+using testing::WorkStoreTest;
 
 Bounds grid(std::uint16_t cut) { return Bounds{100, 60000, {cut}}; }
 
@@ -46,7 +51,7 @@ TEST(AppDetailPanel, InvalidateDropsTheAnalysisOnly) {
     EXPECT_TRUE(p.shown && p.paused);
 }
 
-using AppDetailBoundaries = StoreTest;
+using AppDetailBoundaries = WorkStoreTest;
 
 TEST_F(AppDetailBoundaries, RangeIsInclusiveAndStoredUnderTheWork) {
     store::Work work = new_work();
@@ -108,7 +113,7 @@ TEST_F(AppDetailBoundaries, FailuresLeaveTheRulesAsTheyWere) {
     EXPECT_FALSE(p.rules.boundaries.contains(2));
 }
 
-using AppDetailHeader = StoreTest;
+using AppDetailHeader = WorkStoreTest;
 
 TEST_F(AppDetailHeader, ToggleAddsRemovesAndSaves) {
     store::Work work = new_work();

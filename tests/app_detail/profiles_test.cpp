@@ -2,15 +2,17 @@
 
 #include <fstream>
 
-#include "app/detail/panel.hpp"
-#include "app/detail/profiles/grids.hpp"
 #include "app/detail/profiles/ui/manager.hpp"
-#include "helpers.hpp"
+#include "support/work_store.hpp"
 
 namespace brisnel::app::detail::profiles {
+
+using analysis::profiles::Bundle;
+using analysis::profiles::Profile;
+
 namespace {
 
-using AppDetailProfiles = testing::StoreTest;
+using AppDetailProfiles = testing::WorkStoreTest;
 
 constexpr const char* kCatalog = R"({"schema":1,"profiles":[{"id":"p1","name":"請求"}],"pairs":[]})";
 
@@ -51,31 +53,10 @@ TEST_F(AppDetailProfiles, BrokenCatalogueIsAnError) {
         auto m = Manager::load(store());
         ASSERT_FALSE(m) << c.text;
         EXPECT_EQ(m.error().message, c.message);
-        auto grids = saved_grids(store());
-        ASSERT_FALSE(grids) << c.text;
-        EXPECT_EQ(grids.error().message, c.message);
     }
 }
 
-TEST_F(AppDetailProfiles, SavedGridsAreTheTemplatesInNameOrder) {
-    store::Work work = new_work();
-    Panel p;
-    const Bounds a{10, 50000, {1000}}, b{20, 60000, {2000, 3000}};
-    ASSERT_TRUE(p.set_boundaries(store(), work, 0, 0, b, std::pair{std::string("見積"), b}));
-    ASSERT_TRUE(p.set_boundaries(store(), work, 0, 0, a, std::pair{std::string("Invoice"), a}));
-    const std::vector<std::pair<std::string, Bounds>> expected{{"Invoice", a}, {"見積", b}};
-
-    auto grids = saved_grids(store());
-    ASSERT_TRUE(grids) << grids.error().message;
-    EXPECT_EQ(*grids, expected);
-
-    ASSERT_TRUE(store::Store::write_catalog(store().connection(), 0, kCatalog));
-    grids = saved_grids(store());
-    ASSERT_TRUE(grids) << grids.error().message;
-    EXPECT_EQ(*grids, expected);
-}
-
-class AppDetailPreview : public testing::StoreTest {
+class AppDetailPreview : public testing::WorkStoreTest {
 protected:
     std::filesystem::path file(const char* name, const std::string& bytes) {
         auto path = dir_ / name;
@@ -113,13 +94,6 @@ TEST_F(AppDetailPreview, BundleFileFailures) {
               "この設定ファイルの形式版には対応していません");
     EXPECT_EQ(preview(file("empty.brisnel.json", R"({"schema":1,"profiles":[],"pairs":[{}]})")),
               "設定がありません");
-
-    // Exactly 4 MiB is read.
-    std::string padded = kCatalog;
-    padded.resize(4 * 1024 * 1024, ' ');
-    auto bundle = ui::read_bundle_file(file("full.brisnel.json", padded));
-    ASSERT_TRUE(bundle) << bundle.error().joined();
-    EXPECT_EQ(bundle->profiles.size(), 1u);
 }
 
 TEST_F(AppDetailPreview, SampleFilesTurnToTheOutputTab) {

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "app/calibration/editor.hpp"
-#include "app/detail/profiles/grids.hpp"
 
 namespace brisnel::app::calibration {
 
@@ -127,7 +126,7 @@ TEST_F(AppEditorSave, RangeSavedPersistsAndReSplitsTheLoadedSheets) {
     reopen();
     auto text = slot->rules(*doc.work);
     ASSERT_TRUE(text && *text);
-    auto rules = detail::Rules::read(**text);
+    auto rules = analysis::Rules::read(**text);
     ASSERT_TRUE(rules) << rules.error().joined();
     EXPECT_EQ(rules->boundaries, (PageBounds{{1, kGrid}, {2, kGrid}, {3, kGrid}}));
 }
@@ -226,7 +225,7 @@ TEST_F(AppEditorSave, RemovalIgnoresTheWorkingBoundariesAndTheName) {
 TEST_F(AppEditorSave, NamedTemplateJoinsTheSavedGrids) {
     editor.name = "  取引先A　";
     ASSERT_EQ(attempt(false), "");
-    auto grids = detail::profiles::saved_grids(*slot);
+    auto grids = stored_grids(*slot);
     ASSERT_TRUE(grids);
     ASSERT_EQ(grids->size(), 1u);
     EXPECT_EQ(grids->front(), (std::pair<std::string, Bounds>{"取引先A", kGrid}));
@@ -242,7 +241,7 @@ TEST_F(AppEditorSave, NamedTemplateJoinsTheSavedGrids) {
     // A name of spaces saves no template.
     editor.name = " 　 ";
     EXPECT_EQ(attempt(false), "");
-    grids = detail::profiles::saved_grids(*slot);
+    grids = stored_grids(*slot);
     ASSERT_TRUE(grids);
     EXPECT_EQ(grids->size(), 1u);
     EXPECT_EQ(doc.panel.rules.boundaries.at(2), kOther);
@@ -258,6 +257,28 @@ TEST_F(AppEditorSave, FailedStoreChangesNothing) {
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().message, "別の画面で保存されたため上書きを停止しました");
     EXPECT_FALSE(doc.sheets.at(2).bounds);
+}
+
+TEST_F(AppEditorSave, StoredGridsAreTheTemplatesInNameOrderWithOrWithoutACatalogue) {
+    const Bounds a{10, 50000, {1000}}, b{20, 60000, {2000, 3000}};
+    ASSERT_TRUE(slot->apply_with_template(*doc.work, "{}", 0, std::nullopt, std::pair{std::string("見積"), b}));
+    ASSERT_TRUE(slot->apply_with_template(*doc.work, "{}", 0, std::nullopt, std::pair{std::string("Invoice"), a}));
+    const std::vector<std::pair<std::string, Bounds>> expected{{"Invoice", a}, {"見積", b}};
+
+    auto grids = stored_grids(*slot);
+    ASSERT_TRUE(grids) << grids.error().message;
+    EXPECT_EQ(*grids, expected);
+
+    const char* catalog = R"({"schema":1,"profiles":[{"id":"p1","name":"請求"}],"pairs":[]})";
+    ASSERT_TRUE(store::Store::write_catalog(slot->connection(), 0, catalog));
+    grids = stored_grids(*slot);
+    ASSERT_TRUE(grids) << grids.error().message;
+    EXPECT_EQ(*grids, expected);
+
+    ASSERT_TRUE(store::Store::write_catalog(slot->connection(), 1, R"({"schema":2,"profiles":[],"pairs":[]})"));
+    grids = stored_grids(*slot);
+    ASSERT_FALSE(grids);
+    EXPECT_EQ(grids.error().message, "この設定ファイルの形式版には対応していません");
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <GLFW/glfw3.h>
 #include <imgui_internal.h>
 
+#include "analysis/profiles/grids.hpp"
 #include "app/chrome/button.hpp"
-#include "app/detail/profiles/grids.hpp"
 #include "app/icons/colours.hpp"
 #include "core/text.hpp"
 
@@ -79,13 +79,23 @@ Range preview_range(const std::vector<pdf::Row>& rows, const Bounds& bounds) {
 
 // ---------------------------------------------------------------- opening
 
+Result<analysis::profiles::Grids> stored_grids(store::Store& store) {
+    auto templates = store.templates();
+    if (!templates) return fail(templates.error());
+    auto catalog = store.catalog();
+    if (!catalog) return fail(catalog.error());
+    std::optional<std::string_view> text;
+    if (*catalog) text = (*catalog)->second;
+    return analysis::profiles::saved_grids(std::move(*templates), text);
+}
+
 Editor Editor::new_(const Sheet& sheet, std::uint16_t page, std::optional<Bounds> guess, StoreSlot& store) {
     Editor editor;
     if (sheet.bounds) editor.bounds = *sheet.bounds;
     else if (guess) editor.bounds = *guess;
     else editor.bounds = Bounds{0, 65535, {}};
     if (store) {
-        auto grids = detail::profiles::saved_grids(*store);
+        auto grids = stored_grids(*store);
         if (grids) editor.grids = std::move(*grids);
         else editor.status = grids.error().message;
     }

@@ -20,6 +20,7 @@
 
 #include <imgui.h>
 
+#include "analysis/profiles/grids.hpp"
 #include "app/doc.hpp"
 #include "core/error.hpp"
 #include "store/store.hpp"
@@ -83,6 +84,11 @@ const std::vector<pdf::Row>& rows_as_read(const Sheet& sheet);
 // including, the first with y16 > bottom, searched as the rows stand, valid
 // boundaries or not.
 Range preview_range(const std::vector<pdf::Row>& rows, const Bounds& bounds);
+
+// The named grids "保存した境界を使う" offers: the store's templates, then the
+// grids of the store's catalogue. Any failure of the store, of a stored
+// template or of the catalogue is returned; there is no partial list.
+Result<analysis::profiles::Grids> stored_grids(store::Store& store);
 
 // How a save reaches the work: `detail::Panel::set_boundaries` unless a test
 // puts its own here.

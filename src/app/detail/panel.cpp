@@ -23,9 +23,9 @@ Status Panel::save(store::Store& store, store::Work& work) const {
 }
 
 Status Panel::set_boundaries(store::Store& store, store::Work& work, std::uint16_t first, std::uint16_t last,
-                             const std::optional<Bounds>& bounds,
-                             const std::optional<std::pair<std::string, Bounds>>& tmpl) {
-    Rules copy = rules.clone();
+                             const std::optional<table::Bounds>& bounds,
+                             const std::optional<std::pair<std::string, table::Bounds>>& tmpl) {
+    analysis::Rules copy = rules.clone();
     if (first <= last) {
         // Counted in a wider type so that a range ending at 65535 ends.
         for (std::uint32_t page = first; page <= last; ++page) {

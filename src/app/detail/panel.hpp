@@ -12,7 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "app/detail/rules.hpp"
+#include "analysis/report.hpp"
+#include "analysis/rules.hpp"
 #include "core/error.hpp"
 #include "store/store.hpp"
 #include "table/bounds.hpp"
@@ -32,15 +33,12 @@ struct Runner {
     [[nodiscard]] bool idle() const { return !error && pages == 0 && done == 0; }
 };
 
-// The outcome of the last analysis of the document's pages.
-struct Report {};
-
 struct Panel {
     Runner runner;
     // Pages whose reading failed, with the error's sentence.
     std::map<std::uint16_t, std::string> errors;
-    Rules rules;
-    std::optional<Report> report;  // none: the analysis is due
+    analysis::Rules rules;
+    std::optional<analysis::Report> report;  // none: the analysis is due
     std::size_t selected = 0;      // the selected layout group
     std::size_t counted = 0;       // read or failed pages at the last analysis
     bool shown = false;            // the detail view is on for this document
@@ -64,8 +62,8 @@ struct Panel {
     // success the copy becomes the rules and the panel is invalidated; on
     // failure the rules stay as they were and the error is returned.
     [[nodiscard]] Status set_boundaries(store::Store& store, store::Work& work, std::uint16_t first,
-                                        std::uint16_t last, const std::optional<Bounds>& bounds,
-                                        const std::optional<std::pair<std::string, Bounds>>& tmpl);
+                                        std::uint16_t last, const std::optional<table::Bounds>& bounds,
+                                        const std::optional<std::pair<std::string, table::Bounds>>& tmpl);
 };
 
 // Saves the rules when there is a store and a saved work, then invalidates

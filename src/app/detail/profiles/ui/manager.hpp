@@ -8,11 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "app/detail/profiles/bundle.hpp"
+#include "analysis/profiles/bundle.hpp"
 #include "core/error.hpp"
 #include "store/store.hpp"
 
 namespace brisnel::app::detail::profiles::ui {
+
+using analysis::profiles::Bundle;
+using analysis::profiles::Profile;
 
 // The open sample dialog and the open export or import review; they hold
 // their state once those screens exist.
@@ -45,10 +48,6 @@ struct Manager {
     // An editor, a sample dialog or a review is open.
     [[nodiscard]] bool busy() const { return editing || sample || transfer; }
 };
-
-// A bundle file as the import review takes it: a regular file of at most
-// 4 MiB that reads as a bundle, passes its checks and holds a profile.
-Result<Bundle> read_bundle_file(const std::filesystem::path& path);
 
 }  // namespace brisnel::app::detail::profiles::ui
 

@@ -8,13 +8,14 @@
 // passes through unchanged.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/error.hpp"
 
-namespace brisnel::app::detail::profiles {
+namespace brisnel::analysis::profiles {
 
 struct Profile {
     std::string text;  // compact JSON
@@ -45,9 +46,16 @@ struct Bundle {
     // version knows them: schema 1 ("この設定ファイルの形式版には対応していません"),
     // at most 512 profiles and 2048 pairs ("設定数が上限を超えています").
     [[nodiscard]] Status check() const;
+
+    // A catalogue as the store keeps it: read, then checked.
+    static Result<Bundle> stored(std::string_view text);
 };
 
 inline constexpr std::size_t kMaxProfiles = 512;
 inline constexpr std::size_t kMaxPairs = 2048;
 
-}  // namespace brisnel::app::detail::profiles
+// A bundle file as the import review takes it: a regular file of at most
+// 4 MiB that reads as a bundle, passes its checks and holds a profile.
+Result<Bundle> read_bundle_file(const std::filesystem::path& path);
+
+}  // namespace brisnel::analysis::profiles

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/detail/rules.hpp"
+#include "analysis/rules.hpp"
 
-namespace brisnel::app::detail {
+namespace brisnel::analysis {
 namespace {
 
 constexpr const char* kEmpty =
@@ -12,7 +12,7 @@ constexpr const char* kEmpty =
 
 Bounds grid(std::uint16_t cut) { return Bounds{100, 60000, {cut}}; }
 
-TEST(AppDetailRules, NewRulesWriteEveryRequiredKey) {
+TEST(AnalysisRules, NewRulesWriteEveryRequiredKey) {
     auto text = Rules{}.json();
     ASSERT_TRUE(text) << text.error().message;
     EXPECT_EQ(*text, kEmpty);
@@ -21,7 +21,7 @@ TEST(AppDetailRules, NewRulesWriteEveryRequiredKey) {
     EXPECT_EQ(back->json().value(), kEmpty);
 }
 
-TEST(AppDetailRules, KeysThisVersionDoesNotReadSurviveARewrite) {
+TEST(AnalysisRules, KeysThisVersionDoesNotReadSurviveARewrite) {
     // As a later version stores it: checks, an applied pair, layout rules,
     // an output choice and a key not known at all.
     const std::string text =
@@ -51,7 +51,7 @@ TEST(AppDetailRules, KeysThisVersionDoesNotReadSurviveARewrite) {
               R"({"boundaries":{},"applied":{"read":null,"write":null,"values":{}},"layouts":{},"manual":{},"output":1,"extra":0})");
 }
 
-TEST(AppDetailRules, PageKeysInNumericOrder) {
+TEST(AnalysisRules, PageKeysInNumericOrder) {
     Rules rules;
     rules.boundaries[10] = grid(500);
     rules.boundaries[2] = grid(400);
@@ -68,13 +68,13 @@ TEST(AppDetailRules, PageKeysInNumericOrder) {
     EXPECT_EQ(back->json().value(), text);
 }
 
-TEST(AppDetailRules, RepeatsKeepTheLaterPageAndOneRow) {
+TEST(AnalysisRules, RepeatsKeepTheLaterPageAndOneRow) {
     auto rules = Rules::read(R"({"layouts":{},"manual":{"3":[1],"3":[7,5,7]},"output":0})");
     ASSERT_TRUE(rules) << rules.error().message;
     EXPECT_EQ(rules->manual.at(3), (std::set<std::uint64_t>{5, 7}));
 }
 
-TEST(AppDetailRules, ReaderRefusals) {
+TEST(AnalysisRules, ReaderRefusals) {
     struct Case {
         const char* text;
         const char* message;
@@ -105,4 +105,4 @@ TEST(AppDetailRules, ReaderRefusals) {
 }
 
 }  // namespace
-}  // namespace brisnel::app::detail
+}  // namespace brisnel::analysis

@@ -1,10 +1,17 @@
-#include "app/detail/profiles/bundle.hpp"
+#include "analysis/profiles/bundle.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
 
 #include "core/json.hpp"
 
-namespace brisnel::app::detail::profiles {
+namespace brisnel::analysis::profiles {
 
 namespace {
+
+constexpr std::size_t kMaxBundleBytes = 4 * 1024 * 1024;
 
 template <class T>
 Result<std::vector<T>> texts(const json::Value& list) {
@@ -51,10 +58,35 @@ Result<std::string> Bundle::json() const {
     return std::move(out).finish();
 }
 
+Result<Bundle> Bundle::stored(std::string_view text) {
+    auto bundle = read(text);
+    if (!bundle) return fail(bundle.error());
+    if (auto checked = bundle->check(); !checked) return fail(checked.error());
+    return bundle;
+}
+
 Status Bundle::check() const {
     if (schema != 1) return fail("この設定ファイルの形式版には対応していません");
     if (profiles.size() > kMaxProfiles || pairs.size() > kMaxPairs) return fail("設定数が上限を超えています");
     return {};
 }
 
-}  // namespace brisnel::app::detail::profiles
+Result<Bundle> read_bundle_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return fail("設定ファイルを指定してください");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(Error(std::strerror(errno)));
+    // One byte beyond the limit tells an over-long file without reading it all.
+    std::string bytes(kMaxBundleBytes + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) return fail(Error(std::strerror(errno)));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kMaxBundleBytes) return fail("4 MiB を超える設定ファイルです");
+    auto bundle = Bundle::read(bytes);
+    if (!bundle) return fail(std::move(bundle.error()).context("設定ファイルを解析できません"));
+    if (auto checked = bundle->check(); !checked) return fail(checked.error());
+    if (bundle->profiles.empty()) return fail("設定がありません");
+    return bundle;
+}
+
+}  // namespace brisnel::analysis::profiles

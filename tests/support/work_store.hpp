@@ -1,35 +1,28 @@
 #pragma once
-// Shared by the detail tests: a work store in a fresh folder with one saved
-// work.
+// A work store in a fresh folder, with one saved work on demand.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "store/store.hpp"
+#include "support/temp_dir.hpp"
 
-namespace brisnel::app::detail::testing {
+namespace brisnel::testing {
 
 namespace fs = std::filesystem;
 
-class StoreTest : public ::testing::Test {
+class WorkStoreTest : public ::testing::Test {
 protected:
-    StoreTest() {
-        std::string pattern = (fs::temp_directory_path() / "brisnel-detail-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        dir_ = pattern;
+    WorkStoreTest() : folder_("brisnel-work"), dir_(folder_.path()) {
         auto s = store::Store::open(dir_ / "work-v1.sqlite3");
         if (!s) throw std::runtime_error(s.error().joined());
         store_.emplace(std::move(*s));
     }
-    ~StoreTest() override {
-        store_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    ~WorkStoreTest() override { store_.reset(); }
 
     store::Store& store() { return *store_; }
 
@@ -51,8 +44,9 @@ protected:
         return r->value_or("");
     }
 
+    TempDir folder_;
     fs::path dir_;
     std::optional<store::Store> store_;
 };
 
-}  // namespace brisnel::app::detail::testing
+}  // namespace brisnel::testing

@@ -20,7 +20,7 @@
 #include "core/error.hpp"
 #include "table/bounds.hpp"
 
-namespace brisnel::app::detail {
+namespace brisnel::analysis {
 
 using table::Bounds;
 using table::PageBounds;
@@ -59,4 +59,4 @@ struct Rules {
     [[nodiscard]] Rules clone() const { return *this; }
 };
 
-}  // namespace brisnel::app::detail
+}  // namespace brisnel::analysis

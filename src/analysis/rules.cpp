@@ -1,4 +1,4 @@
-#include "app/detail/rules.hpp"
+#include "analysis/rules.hpp"
 
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 #include "core/integer.hpp"
 #include "core/json.hpp"
 
-namespace brisnel::app::detail {
+namespace brisnel::analysis {
 
 namespace {
 
@@ -118,4 +118,4 @@ Result<Rules> Rules::read(std::string_view text) {
     return rules;
 }
 
-}  // namespace brisnel::app::detail
+}  // namespace brisnel::analysis
