@@ -162,7 +162,7 @@ void App::open_as(std::vector<std::filesystem::path> paths, bool ocr) {
     if (paths.size() == 1 && for_manager(paths.front())) {
         store::Store* db = open_store();
         if (!db) return;
-        auto loaded = detail::profiles::Manager::load(*db);
+        auto loaded = settings::Manager::load(*db);
         if (!loaded) {
             status = loaded.error().message;
             return;

@@ -17,12 +17,12 @@
 #include "app/calibration/editor.hpp"
 #include "app/channel.hpp"
 #include "app/chrome/commands.hpp"
-#include "app/detail/profiles/ui/manager.hpp"
 #include "app/doc.hpp"
 #include "app/export/dialog.hpp"
 #include "app/frame.hpp"
 #include "app/loading.hpp"
 #include "app/repaint.hpp"
+#include "app/settings/manager.hpp"
 #include "store/store.hpp"
 #include "table/bounds.hpp"
 
@@ -152,7 +152,7 @@ public:
     std::string status;
     bool reveal = false;  // the table view is to scroll its selected row into view
     std::expected<store::Store, std::string> store = std::unexpected(std::string());
-    std::optional<detail::profiles::Manager> manager;  // the settings manager, open while set
+    std::optional<settings::Manager> manager;  // the settings manager, open while set
     // The column-boundary editor and the export window join here with the
     // frame loop.
 
@@ -165,7 +165,7 @@ public:
     // Whether the command's menu entry and toolbar button are drawn selected.
     [[nodiscard]] bool active(Action action) const;
     // The grid of the current document's current page when it is on screen:
-    // a current document outside the batch check, without error, detail view
+    // a current document outside the batch check, without error, analysis view
     // or pending choice, whose page has a grid with at least one row.
     [[nodiscard]] const table::Sheet* visible_sheet() const;
     table::Sheet* visible_sheet();

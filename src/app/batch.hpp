@@ -18,7 +18,7 @@ void batch_header(std::size_t documents);
 // The list of all documents in a vertical scroll area filling the rest of
 // the window. "再試行" clears a document's error. Choosing a document (its
 // name or its "左右比較" button) makes it current, shows it side by side
-// with its detail view off, asks the table to reveal its selection and
+// with its analysis view off, asks the table to reveal its selection and
 // empties the status; this happens once its line is drawn. Returns whether
 // a document shows a spinner (the caller asks for frames to turn it).
 bool batch_list(std::vector<Doc>& docs, std::size_t& current, ViewMode& view, std::string& status, bool& reveal);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/detail/panel.hpp"
+#include "app/analysis/panel.hpp"
 #include "core/error.hpp"
 #include "pdf/records.hpp"
 #include "store/store.hpp"
@@ -23,7 +23,7 @@ namespace brisnel::app {
 struct Doc {
     std::filesystem::path path;  // as given to App::open_as, not normalised
     bool ocr = false;            // forced OCR: every page through the OCR engine, its own source key
-    detail::Panel panel;
+    analysis::Panel panel;
     std::map<std::uint16_t, table::Sheet> sheets;  // pages read since identification
     std::optional<pdf::Stamp> stamp;        // taken at identification; every page must carry it
     std::optional<std::string> key;         // the source key

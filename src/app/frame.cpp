@@ -267,12 +267,12 @@ void batch_view(App& app, const ImRect& area) {
     end_panel();
 }
 
-void detail_view(App& app, const ImRect& area) {
+void analysis_view(App& app, const ImRect& area) {
     begin_panel("##central", area, central_margin(), kWhite);
     Beneath beneath;
     beneath.begin();
     Doc& doc = app.docs[app.current];
-    const bool left = detail::panel(doc.panel, app.open_store(), app.status);
+    const bool left = analysis::panel(doc.panel, app.open_store(), app.status);
     beneath.paint(app.picture);
     end_panel();
     if (left) {
@@ -364,7 +364,7 @@ void central_view(App& app, platform::Dialogs& dialogs, bool dragging) {
     if (app.docs.empty()) return home_view(app, area, dragging, dialogs);
     if (app.view == ViewMode::Batch) return batch_view(app, area);
     Doc& doc = app.docs[app.current];
-    if (doc.panel.shown && !doc.error) return detail_view(app, area);
+    if (doc.panel.shown && !doc.error) return analysis_view(app, area);
     if (doc.error) return error_view(doc, area);
     if (!doc.choices.empty()) return chooser_view(app, doc, area);
     if (auto found = doc.sheets.find(doc.page); found != doc.sheets.end()) {

@@ -2,7 +2,7 @@
 // What the OCR engine doubted in a row, told per cell: which cells hold a
 // glyph marked for review, the first readings of one cell, and the short
 // note that names the one character a re-check changed. Pure functions of a
-// row; the table view draws them and the detail analysis marks its cells
+// row; the table view draws them and the analysis marks its cells
 // with the same rule.
 //
 // A row's glyphs are counted from 0 over the characters of its cells, in

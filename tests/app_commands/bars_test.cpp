@@ -78,7 +78,7 @@ TEST(DocumentBar, ShownOnlyForADocumentOnScreen) {
     EXPECT_TRUE(chrome::document_bar_shown(f.app));
     d.panel.shown = true;
     EXPECT_FALSE(chrome::document_bar_shown(f.app));
-    d.error = "原稿の処理が中断されました";  // the error view replaces the detail view
+    d.error = "原稿の処理が中断されました";  // the error view replaces the analysis view
     EXPECT_TRUE(chrome::document_bar_shown(f.app));
     d.panel.shown = false;
     d.choices.push_back(store::Work{});

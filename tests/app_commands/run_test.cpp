@@ -1,8 +1,8 @@
 // The commands' effects, with stand-ins for the file dialog, the clipboard
 // and the window's close request.
 
+#include "app/analysis/panel.hpp"
 #include "app/chrome/chrome.hpp"
-#include "app/detail/panel.hpp"
 #include "fixture.hpp"
 #include "platform/dialogs.hpp"
 
@@ -124,7 +124,7 @@ TEST(RunCommand, PageTurnsClearTheErrorAndStatusAndReveal) {
     EXPECT_TRUE(r.app.reveal);
 }
 
-TEST(RunCommand, ViewsDetailHeaderExportCalibrateWindowsAndQuit) {
+TEST(RunCommand, ViewsAnalysisHeaderExportCalibrateWindowsAndQuit) {
     Bench r(true);
     Doc& d = r.document(0, 3);
     d.panel.shown = true;
@@ -133,10 +133,10 @@ TEST(RunCommand, ViewsDetailHeaderExportCalibrateWindowsAndQuit) {
     EXPECT_FALSE(d.panel.shown);
 
     d.panel.report = analysis::Report{};
-    r.run(A::ShowDetail);
+    r.run(A::ShowAnalysis);
     EXPECT_TRUE(d.panel.shown);
     EXPECT_FALSE(d.panel.report);  // analysed again
-    r.run(A::ShowDetail);
+    r.run(A::ShowAnalysis);
     EXPECT_FALSE(d.panel.shown);
 
     r.run(A::ToggleHeader);

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "app/detail/panel.hpp"
+#include "app/analysis/panel.hpp"
 #include "app/export/dialog.hpp"
 #include "fixture.hpp"
 
@@ -37,7 +37,7 @@ const Case kCases[] = {
     {"no document", false, [](Fixture&) {}, kAlways, {}},
     {"no document, store open", true, [](Fixture&) {}, kAlways + Set{A::Settings}, {}},
     {"grid on the first of three pages", false, [](Fixture& f) { f.document(0, 3); },
-     kAlways + kGrid + kViews + Set{A::NextPage, A::ShowDetail}, {A::ShowSideBySide}},
+     kAlways + kGrid + kViews + Set{A::NextPage, A::ShowAnalysis}, {A::ShowSideBySide}},
     {"middle page with its preview and a corrected selection", true,
      [](Fixture& f) {
          f.document(1, 3);
@@ -45,55 +45,55 @@ const Case kCases[] = {
          f.sheet().corrections[{1, 2}] = "9";
          f.app.page_texture = PageTexture{0, 1, Texture()};
      },
-     kAlways + kGrid + kViews + Set{A::Settings, A::RevertCell, A::PrevPage, A::NextPage, A::Calibrate, A::ShowDetail},
+     kAlways + kGrid + kViews + Set{A::Settings, A::RevertCell, A::PrevPage, A::NextPage, A::Calibrate, A::ShowAnalysis},
      {A::ShowSideBySide}},
     {"correction on another cell than the selection", false,
      [](Fixture& f) {
          f.document(0, 3);
          f.sheet().corrections[{1, 2}] = "9";
      },
-     kAlways + kGrid + kViews + Set{A::NextPage, A::ShowDetail}, {A::ShowSideBySide}},
+     kAlways + kGrid + kViews + Set{A::NextPage, A::ShowAnalysis}, {A::ShowSideBySide}},
     {"last page, the preview shows another page", false,
      [](Fixture& f) {
          f.document(2, 3);
          f.app.page_texture = PageTexture{0, 1, Texture()};
      },
-     kAlways + kGrid + kViews + Set{A::PrevPage, A::ShowDetail}, {A::ShowSideBySide}},
+     kAlways + kGrid + kViews + Set{A::PrevPage, A::ShowAnalysis}, {A::ShowSideBySide}},
     {"preview of the same page of another document", false,
      [](Fixture& f) {
          f.document(0, 1, "a.pdf");
          f.document(0, 1, "b.pdf");
          f.app.page_texture = PageTexture{0, 0, Texture()};
      },
-     kAlways + kGrid + kViews + Set{A::ShowDetail}, {A::ShowSideBySide}},
+     kAlways + kGrid + kViews + Set{A::ShowAnalysis}, {A::ShowSideBySide}},
     {"table view while loading", false,
      [](Fixture& f) {
          f.document(1, 3).loading = true;
          f.app.view = ViewMode::Table;
      },
-     kAlways + kGrid + kViews + Set{A::ShowDetail}, {A::ShowTable}},
+     kAlways + kGrid + kViews + Set{A::ShowAnalysis}, {A::ShowTable}},
     {"batch check", false,
      [](Fixture& f) {
          f.document(1, 3);
          f.app.view = ViewMode::Batch;
      },
      kAlways + kViews, {A::ShowBatch}},
-    {"detail view on", false,
+    {"analysis view on", false,
      [](Fixture& f) { f.document(1, 3).panel.shown = true; },
-     kAlways + kViews + Set{A::ShowDetail}, {A::ShowDetail}},
-    {"detail view on but the document failed", false,
+     kAlways + kViews + Set{A::ShowAnalysis}, {A::ShowAnalysis}},
+    {"analysis view on but the document failed", false,
      [](Fixture& f) {
          Doc& d = f.document(1, 3);
          d.panel.shown = true;
          d.error = "原稿の処理が中断されました";
      },
-     kAlways + kViews + Set{A::PrevPage, A::NextPage}, {A::ShowDetail}},
+     kAlways + kViews + Set{A::PrevPage, A::NextPage}, {A::ShowAnalysis}},
     {"document failed", false,
      [](Fixture& f) { f.document(0, 3).error = "原稿の処理が中断されました"; },
      kAlways + kViews + Set{A::NextPage}, {A::ShowSideBySide}},
     {"saved works waiting for a choice", false,
      [](Fixture& f) { f.document(1, 3).choices.push_back(store::Work{}); },
-     kAlways + kViews + Set{A::ShowDetail}, {A::ShowSideBySide}},
+     kAlways + kViews + Set{A::ShowAnalysis}, {A::ShowSideBySide}},
     {"page count not read yet", false,
      [](Fixture& f) {
          Doc& d = f.document(0, 0);
@@ -106,16 +106,16 @@ const Case kCases[] = {
          f.document(0, 3);
          f.sheet() = Sheet::from_rows({});
      },
-     kAlways + kViews + Set{A::NextPage, A::ShowDetail}, {A::ShowSideBySide}},
+     kAlways + kViews + Set{A::NextPage, A::ShowAnalysis}, {A::ShowSideBySide}},
     {"boundaries applied and the selected row a chosen header", false,
      [](Fixture& f) {
          Doc& d = f.document(0, 3);
          Sheet& s = f.sheet();
          s.read_rows = s.rows;
          s.bounds = calibration::Bounds{0, 65535, {30000}};
-         ASSERT_TRUE(detail::toggle_header(d.panel, &s, 0, nullptr, nullptr));
+         ASSERT_TRUE(analysis::toggle_header(d.panel, &s, 0, nullptr, nullptr));
      },
-     kAlways + kGrid + kViews + Set{A::NextPage, A::ShowDetail},
+     kAlways + kGrid + kViews + Set{A::NextPage, A::ShowAnalysis},
      {A::ShowSideBySide, A::Calibrate, A::ToggleHeader}},
     {"export window open", true,
      [](Fixture& f) {
@@ -194,7 +194,7 @@ TEST(Toolbar, LabelsBelow1100PointsAndHoverTexts) {
         const char* narrow;
     } rows[] = {
         {A::Open, "原稿を開く", "原稿を開く"}, {A::OpenOcr, "強制OCR", "OCR"},  {A::Calibrate, "列境界", ""},
-        {A::ToggleHeader, "見出し", ""},      {A::ShowDetail, "明細・列対応", "明細・列対応"},
+        {A::ToggleHeader, "見出し", ""},      {A::ShowAnalysis, "明細・列対応", "明細・列対応"},
         {A::CopyTsv, "TSVコピー", "TSVコピー"}, {A::Export, "書き出す", "書き出す"},
         {A::ShowSideBySide, "左右比較", "左右比較"}, {A::ShowTable, "表中心", "表中心"},
         {A::ShowBatch, "一括確認", "一括確認"}, {A::Settings, "", ""}, {A::Help, "", ""},

@@ -222,7 +222,7 @@ TEST_F(PollTest, BackgroundPagesLoadInAscendingOrderSkippingFailedOnes) {
     App app = make_app(reader, spawn, paths);
     settle(app, spawn);
     ASSERT_EQ(app.docs[0].pages, 6);
-    EXPECT_EQ(reader.taken().size(), 1u);  // the detail view is off: the current page only
+    EXPECT_EQ(reader.taken().size(), 1u);  // the analysis view is off: the current page only
 
     Doc& doc = app.docs[0];
     doc.panel.errors[2] = "前に失敗";

@@ -248,7 +248,7 @@ TEST_F(AppEditorSave, NamedTemplateJoinsTheSavedGrids) {
 }
 
 TEST_F(AppEditorSave, FailedStoreChangesNothing) {
-    const SetBoundaries stale = [](detail::Panel&, store::Store&, store::Work&, std::uint16_t, std::uint16_t,
+    const SetBoundaries stale = [](analysis::Panel&, store::Store&, store::Work&, std::uint16_t, std::uint16_t,
                                    const std::optional<Bounds>&,
                                    const std::optional<std::pair<std::string, Bounds>>&) -> Status {
         return fail("別の画面で保存されたため上書きを停止しました");

@@ -221,14 +221,14 @@ TEST_F(FrameTest, OneCentralViewForEachState) {
     app.view = ViewMode::Table;
     EXPECT_TRUE(shows(frames.frame(app), "読取結果"));
 
-    // An error replaces the page views in either view and over the detail view.
+    // An error replaces the page views in either view and over the analysis view.
     doc.error = "PDFを開けません。破損やパスワード保護を確認してください";
-    for (const bool detail : {false, true}) {
+    for (const bool analysis : {false, true}) {
         for (const ViewMode view : {ViewMode::SideBySide, ViewMode::Table}) {
-            doc.panel.shown = detail;
+            doc.panel.shown = analysis;
             app.view = view;
             const Drawn log = frames.frame(app);
-            EXPECT_TRUE(shows(log, *doc.error)) << detail;
+            EXPECT_TRUE(shows(log, *doc.error)) << analysis;
             EXPECT_TRUE(shows(log, "再試行"));
             EXPECT_FALSE(shows(log, "読取結果"));
         }

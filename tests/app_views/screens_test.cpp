@@ -202,7 +202,7 @@ TEST_F(Batch, CountsNumbersAndReadingStatusInOrderOfPrecedence) {
     EXPECT_NE(ui.frame(body()).find("待機中"), std::string::npos);
 }
 
-TEST_F(Batch, ChoosingADocumentOpensItSideBySideWithTheDetailViewOff) {
+TEST_F(Batch, ChoosingADocumentOpensItSideBySideWithTheAnalysisViewOff) {
     for (const char* p : {"/docs/a.pdf", "/docs/b.pdf", "/docs/c.pdf"}) docs.emplace_back(p, false);
     docs[1].panel.shown = true;
     ui.frame([&] { batch_list(docs, current, view, status, reveal); });

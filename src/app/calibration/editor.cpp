@@ -79,14 +79,14 @@ Range preview_range(const std::vector<pdf::Row>& rows, const Bounds& bounds) {
 
 // ---------------------------------------------------------------- opening
 
-Result<analysis::profiles::Grids> stored_grids(store::Store& store) {
+Result<brisnel::analysis::profiles::Grids> stored_grids(store::Store& store) {
     auto templates = store.templates();
     if (!templates) return fail(templates.error());
     auto catalog = store.catalog();
     if (!catalog) return fail(catalog.error());
     std::optional<std::string_view> text;
     if (*catalog) text = (*catalog)->second;
-    return analysis::profiles::saved_grids(std::move(*templates), text);
+    return brisnel::analysis::profiles::saved_grids(std::move(*templates), text);
 }
 
 Editor Editor::new_(const Sheet& sheet, std::uint16_t page, std::optional<Bounds> guess, StoreSlot& store) {

@@ -88,11 +88,11 @@ Range preview_range(const std::vector<pdf::Row>& rows, const Bounds& bounds);
 // The named grids "保存した境界を使う" offers: the store's templates, then the
 // grids of the store's catalogue. Any failure of the store, of a stored
 // template or of the catalogue is returned; there is no partial list.
-Result<analysis::profiles::Grids> stored_grids(store::Store& store);
+Result<brisnel::analysis::profiles::Grids> stored_grids(store::Store& store);
 
-// How a save reaches the work: `detail::Panel::set_boundaries` unless a test
+// How a save reaches the work: `analysis::Panel::set_boundaries` unless a test
 // puts its own here.
-using SetBoundaries = std::function<Status(detail::Panel& panel, store::Store& store, store::Work& work,
+using SetBoundaries = std::function<Status(analysis::Panel& panel, store::Store& store, store::Work& work,
                                            std::uint16_t first, std::uint16_t last,
                                            const std::optional<Bounds>& bounds,
                                            const std::optional<std::pair<std::string, Bounds>>& tmpl)>;

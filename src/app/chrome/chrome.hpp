@@ -60,7 +60,7 @@ void menu_bar(App& app, std::optional<Action>& chosen);
 void toolbar(App& app, std::optional<Action>& chosen);
 
 // The document bar below the toolbar, drawn only when a current document
-// exists, the view is not the batch check, its detail view is not on screen
+// exists, the view is not the batch check, its analysis view is not on screen
 // and no choice of saved works is pending: the document's name, its page
 // navigation and its count of corrections. It turns the page itself (page,
 // error, reveal and status change as with the page commands).

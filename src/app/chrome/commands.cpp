@@ -9,9 +9,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include "app/analysis/panel.hpp"
 #include "app/app.hpp"
 #include "app/chrome/chrome.hpp"
-#include "app/detail/panel.hpp"
 #include "platform/dialogs.hpp"
 
 namespace brisnel::app {
@@ -32,7 +32,7 @@ Sheet* App::visible_sheet() { return const_cast<Sheet*>(std::as_const(*this).vis
 bool App::page_turning() const {
     if (current >= docs.size() || view == ViewMode::Batch) return false;
     const Doc& doc = docs[current];
-    // The detail view is on screen only while the document has no error;
+    // The analysis view is on screen only while the document has no error;
     // with one, the error view shows and a page turn is a way out of it.
     if (doc.panel.shown && !doc.error) return false;
     return doc.choices.empty() && !doc.loading;
@@ -71,7 +71,7 @@ bool App::enabled(Action action) const {
     case Action::Calibrate:
         return visible_sheet() && page_texture && page_texture->doc == current &&
                page_texture->page == docs[current].page;
-    case Action::ShowDetail:
+    case Action::ShowAnalysis:
         return has_doc && view != ViewMode::Batch && docs[current].pages != 0 && !docs[current].error;
     }
     return false;
@@ -93,9 +93,9 @@ bool App::active(Action action) const {
     }
     case Action::ToggleHeader: {
         const Sheet* sheet = visible_sheet();
-        return sheet && detail::marked(doc.panel, sheet, doc.page);
+        return sheet && analysis::marked(doc.panel, sheet, doc.page);
     }
-    case Action::ShowDetail:
+    case Action::ShowAnalysis:
         return view != ViewMode::Batch && doc.panel.shown;
     default:
         return false;
@@ -113,7 +113,7 @@ constexpr std::size_t index_of(Action action) { return static_cast<std::size_t>(
 constexpr std::array<Action, kActionCount> kAll = {
     Action::Open,           Action::OpenOcr,   Action::Sample,    Action::Settings,     Action::Quit,
     Action::CopyCell,       Action::RevertCell, Action::ShowSideBySide, Action::ShowTable, Action::ShowBatch,
-    Action::PrevPage,       Action::NextPage,  Action::Calibrate, Action::ToggleHeader, Action::ShowDetail,
+    Action::PrevPage,       Action::NextPage,  Action::Calibrate, Action::ToggleHeader, Action::ShowAnalysis,
     Action::CopyTsv,        Action::Export,    Action::Help,      Action::About,
 };
 
@@ -175,7 +175,7 @@ constexpr std::array<Action, 5> kFileMenu = {Action::Open, Action::OpenOcr, Acti
 constexpr std::array<Action, 2> kEditMenu = {Action::CopyCell, Action::RevertCell};
 constexpr std::array<Action, 5> kViewMenu = {Action::ShowSideBySide, Action::ShowTable, Action::ShowBatch,
                                              Action::PrevPage, Action::NextPage};
-constexpr std::array<Action, 3> kReadMenu = {Action::Calibrate, Action::ToggleHeader, Action::ShowDetail};
+constexpr std::array<Action, 3> kReadMenu = {Action::Calibrate, Action::ToggleHeader, Action::ShowAnalysis};
 constexpr std::array<Action, 2> kOutMenu = {Action::CopyTsv, Action::Export};
 constexpr std::array<Action, 2> kHelpMenu = {Action::Help, Action::About};
 
@@ -195,7 +195,7 @@ constexpr std::array<Action, 11> kShortcutOrder = {
 };
 
 constexpr std::array<Action, 7> kToolbarLeft = {Action::Open,       Action::OpenOcr, Action::Calibrate,
-                                                Action::ToggleHeader, Action::ShowDetail, Action::CopyTsv,
+                                                Action::ToggleHeader, Action::ShowAnalysis, Action::CopyTsv,
                                                 Action::Export};
 constexpr std::array<Action, 3> kToolbarRight = {Action::ShowSideBySide, Action::ShowTable, Action::ShowBatch};
 
@@ -325,7 +325,7 @@ void run(App& app, Action action, Services& services) {
         app.sample();
         return;
     case Action::Settings: {
-        auto manager = detail::profiles::Manager::load(*app.store);
+        auto manager = settings::Manager::load(*app.store);
         if (manager) {
             app.manager = std::move(*manager);
         } else {
@@ -379,12 +379,12 @@ void run(App& app, Action action, Services& services) {
         Doc& doc = app.docs[app.current];
         const Sheet* sheet = app.visible_sheet();
         const Status saved =
-            detail::toggle_header(doc.panel, sheet, doc.page, app.open_store(), doc.work ? &*doc.work : nullptr);
+            analysis::toggle_header(doc.panel, sheet, doc.page, app.open_store(), doc.work ? &*doc.work : nullptr);
         if (!saved) doc.save_error = outermost(saved.error());
         return;
     }
-    case Action::ShowDetail: {
-        detail::Panel& panel = app.docs[app.current].panel;
+    case Action::ShowAnalysis: {
+        analysis::Panel& panel = app.docs[app.current].panel;
         panel.shown = !panel.shown;
         panel.invalidate();
         return;

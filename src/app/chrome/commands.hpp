@@ -41,7 +41,7 @@ enum class Action : std::uint8_t {
     NextPage,        // 次のページ
     Calibrate,       // 列境界を補正…
     ToggleHeader,    // 選択行を見出しに指定 / 見出し指定を解除
-    ShowDetail,      // 明細・列対応
+    ShowAnalysis,      // 明細・列対応
     CopyTsv,         // 表示範囲をTSVコピー
     Export,          // 表示範囲を書き出す…
     Help,            // 使い方
@@ -122,7 +122,7 @@ std::string copied_rows(std::size_t rows);
 // --- The document bar ----------------------------------------------------
 
 // Whether the document bar is drawn: a current document, not the batch
-// check, its detail view not on screen and no choice pending.
+// check, its analysis view not on screen and no choice pending.
 bool document_bar_shown(const App& app);
 
 // A typed or dragged page number (from 1) brought into 1..pages; with no

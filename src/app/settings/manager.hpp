@@ -12,10 +12,10 @@
 #include "core/error.hpp"
 #include "store/store.hpp"
 
-namespace brisnel::app::detail::profiles::ui {
+namespace brisnel::app::settings {
 
-using analysis::profiles::Bundle;
-using analysis::profiles::Profile;
+using brisnel::analysis::profiles::Bundle;
+using brisnel::analysis::profiles::Profile;
 
 // The open sample dialog and the open export or import review; they hold
 // their state once those screens exist.
@@ -49,8 +49,4 @@ struct Manager {
     [[nodiscard]] bool busy() const { return editing || sample || transfer; }
 };
 
-}  // namespace brisnel::app::detail::profiles::ui
-
-namespace brisnel::app::detail::profiles {
-using ui::Manager;
-}
+}  // namespace brisnel::app::settings

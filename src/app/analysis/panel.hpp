@@ -1,6 +1,6 @@
 #pragma once
-// The detail view state of one document (`Panel`), kept in the document
-// record, and the small operations the shell calls on it: dropping the last
+// The view state of one document's analysis view "明細・列対応" (`Panel`),
+// kept in the document record, and the small operations the shell calls on it: dropping the last
 // analysis so that it runs again, storing the rules, setting column
 // boundaries for a range of pages, and choosing header rows by hand.
 // Everything here runs on the interface thread.
@@ -19,7 +19,11 @@
 #include "table/bounds.hpp"
 #include "table/sheet.hpp"
 
-namespace brisnel::app::detail {
+namespace brisnel::app::analysis {
+
+// The screen shows what the analysis of src/analysis decides.
+using brisnel::analysis::Report;
+using brisnel::analysis::Rules;
 
 // The background re-reading of doubtful cells. Idle until the analysis
 // starts a run; for now it only carries what the panel resets.
@@ -37,11 +41,11 @@ struct Panel {
     Runner runner;
     // Pages whose reading failed, with the error's sentence.
     std::map<std::uint16_t, std::string> errors;
-    analysis::Rules rules;
-    std::optional<analysis::Report> report;  // none: the analysis is due
+    Rules rules;
+    std::optional<Report> report;  // none: the analysis is due
     std::size_t selected = 0;      // the selected layout group
     std::size_t counted = 0;       // read or failed pages at the last analysis
-    bool shown = false;            // the detail view is on for this document
+    bool shown = false;            // the analysis view is on for this document
     bool paused = false;           // no further pages are loaded in the background
     bool acknowledged = false;     // the user has acknowledged the notes
 
@@ -82,9 +86,9 @@ struct Panel {
 [[nodiscard]] Status toggle_header(Panel& panel, const table::Sheet* sheet, std::uint16_t page, store::Store* store,
                                    store::Work* work);
 
-// Draws the detail view of the document whose panel this is into the
+// Draws the analysis view of the document whose panel this is into the
 // current window. True when the user leaves it ("原稿へ戻る"); `shown` is then
 // already cleared. It may set the status text.
 bool panel(Panel& state, store::Store* store, std::string& status);
 
-}  // namespace brisnel::app::detail
+}  // namespace brisnel::app::analysis

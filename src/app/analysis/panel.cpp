@@ -1,6 +1,6 @@
-#include "app/detail/panel.hpp"
+#include "app/analysis/panel.hpp"
 
-namespace brisnel::app::detail {
+namespace brisnel::app::analysis {
 
 using table::Sheet;
 
@@ -25,7 +25,7 @@ Status Panel::save(store::Store& store, store::Work& work) const {
 Status Panel::set_boundaries(store::Store& store, store::Work& work, std::uint16_t first, std::uint16_t last,
                              const std::optional<table::Bounds>& bounds,
                              const std::optional<std::pair<std::string, table::Bounds>>& tmpl) {
-    analysis::Rules copy = rules.clone();
+    Rules copy = rules.clone();
     if (first <= last) {
         // Counted in a wider type so that a range ending at 65535 ends.
         for (std::uint32_t page = first; page <= last; ++page) {
@@ -65,4 +65,4 @@ Status toggle_header(Panel& panel, const Sheet* sheet, std::uint16_t page, store
     return persist(panel, store, work);
 }
 
-}  // namespace brisnel::app::detail
+}  // namespace brisnel::app::analysis

@@ -3,9 +3,9 @@
 
 #include <imgui.h>
 
-#include "app/detail/profiles/ui/manager.hpp"
+#include "app/settings/manager.hpp"
 
-namespace brisnel::app::detail::profiles::ui {
+namespace brisnel::app::settings {
 
 bool Manager::show(store::Store&) {
     if (!status.empty()) {
@@ -18,4 +18,4 @@ bool Manager::show(store::Store&) {
     return ImGui::Button("戻る");
 }
 
-}  // namespace brisnel::app::detail::profiles::ui
+}  // namespace brisnel::app::settings

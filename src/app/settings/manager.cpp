@@ -1,6 +1,6 @@
-#include "app/detail/profiles/ui/manager.hpp"
+#include "app/settings/manager.hpp"
 
-namespace brisnel::app::detail::profiles::ui {
+namespace brisnel::app::settings {
 
 namespace {
 
@@ -37,7 +37,7 @@ void Manager::preview_file(const std::filesystem::path& path) {
         status = "見本ファイルからの出力設定はまだ作成できません";
         return;
     }
-    auto bundle = analysis::profiles::read_bundle_file(path);
+    auto bundle = brisnel::analysis::profiles::read_bundle_file(path);
     if (!bundle) {
         status = bundle.error().joined();
         return;
@@ -45,4 +45,4 @@ void Manager::preview_file(const std::filesystem::path& path) {
     status = "設定ファイルの取込確認はまだ利用できません";
 }
 
-}  // namespace brisnel::app::detail::profiles::ui
+}  // namespace brisnel::app::settings

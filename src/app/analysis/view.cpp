@@ -1,11 +1,11 @@
-// The detail view screen. For now its title and the way back to the page:
+// The analysis view screen ("明細・列対応"). For now its title and the way back to the page:
 // the merged table, its analysis and the re-reading join as they are built.
 
 #include <imgui.h>
 
-#include "app/detail/panel.hpp"
+#include "app/analysis/panel.hpp"
 
-namespace brisnel::app::detail {
+namespace brisnel::app::analysis {
 
 bool panel(Panel& state, store::Store*, std::string&) {
     ImGui::TextUnformatted("明細・列対応");
@@ -15,4 +15,4 @@ bool panel(Panel& state, store::Store*, std::string&) {
     return true;
 }
 
-}  // namespace brisnel::app::detail
+}  // namespace brisnel::app::analysis

@@ -2,21 +2,21 @@
 
 #include <fstream>
 
-#include "app/detail/profiles/ui/manager.hpp"
+#include "app/settings/manager.hpp"
 #include "support/work_store.hpp"
 
-namespace brisnel::app::detail::profiles {
+namespace brisnel::app::settings {
 
-using analysis::profiles::Bundle;
-using analysis::profiles::Profile;
+using brisnel::analysis::profiles::Bundle;
+using brisnel::analysis::profiles::Profile;
 
 namespace {
 
-using AppDetailProfiles = testing::WorkStoreTest;
+using AppSettingsManager = testing::WorkStoreTest;
 
 constexpr const char* kCatalog = R"({"schema":1,"profiles":[{"id":"p1","name":"請求"}],"pairs":[]})";
 
-TEST_F(AppDetailProfiles, ManagerStartsEmptyWithoutACatalogue) {
+TEST_F(AppSettingsManager, ManagerStartsEmptyWithoutACatalogue) {
     auto m = Manager::load(store());
     ASSERT_TRUE(m) << m.error().message;
     EXPECT_EQ(m->bundle, Bundle{});
@@ -28,7 +28,7 @@ TEST_F(AppDetailProfiles, ManagerStartsEmptyWithoutACatalogue) {
     EXPECT_FALSE(m->busy());
 }
 
-TEST_F(AppDetailProfiles, ManagerHoldsTheStoredCatalogueAndItsRevision) {
+TEST_F(AppSettingsManager, ManagerHoldsTheStoredCatalogueAndItsRevision) {
     ASSERT_TRUE(store::Store::write_catalog(store().connection(), 0, kCatalog));
     ASSERT_TRUE(store::Store::write_catalog(store().connection(), 1, kCatalog));
     auto m = Manager::load(store());
@@ -38,7 +38,7 @@ TEST_F(AppDetailProfiles, ManagerHoldsTheStoredCatalogueAndItsRevision) {
     EXPECT_EQ(m->bundle.json().value(), kCatalog);
 }
 
-TEST_F(AppDetailProfiles, BrokenCatalogueIsAnError) {
+TEST_F(AppSettingsManager, BrokenCatalogueIsAnError) {
     struct Case {
         const char* text;
         const char* message;
@@ -56,7 +56,7 @@ TEST_F(AppDetailProfiles, BrokenCatalogueIsAnError) {
     }
 }
 
-class AppDetailPreview : public testing::WorkStoreTest {
+class AppSettingsPreview : public testing::WorkStoreTest {
 protected:
     std::filesystem::path file(const char* name, const std::string& bytes) {
         auto path = dir_ / name;
@@ -71,19 +71,19 @@ protected:
     }
 };
 
-TEST_F(AppDetailPreview, BusyManagerTakesNoFile) {
+TEST_F(AppSettingsPreview, BusyManagerTakesNoFile) {
     for (int which = 0; which < 3; ++which) {
         Manager m;
         if (which == 0) m.editing = Profile{};
-        if (which == 1) m.sample = ui::Sample{};
-        if (which == 2) m.transfer = ui::Transfer{};
+        if (which == 1) m.sample = Sample{};
+        if (which == 2) m.transfer = Transfer{};
         m.preview_file(file("a.csv", "x\n"));
         EXPECT_EQ(m.status, "編集または確認を終えてから取り込んでください");
         EXPECT_TRUE(m.read_tab);
     }
 }
 
-TEST_F(AppDetailPreview, BundleFileFailures) {
+TEST_F(AppSettingsPreview, BundleFileFailures) {
     EXPECT_EQ(preview(dir_ / "none.brisnel.json"), "設定ファイルを指定してください");
     EXPECT_EQ(preview(dir_), "設定ファイルを指定してください");
     EXPECT_EQ(preview(file("big.brisnel.json", std::string(4 * 1024 * 1024 + 1, ' '))),
@@ -96,7 +96,7 @@ TEST_F(AppDetailPreview, BundleFileFailures) {
               "設定がありません");
 }
 
-TEST_F(AppDetailPreview, SampleFilesTurnToTheOutputTab) {
+TEST_F(AppSettingsPreview, SampleFilesTurnToTheOutputTab) {
     for (const char* name : {"a.CSV", "b.tsv", "c.Tsv"}) {
         Manager m;
         m.preview_file(file(name, "x\n"));
@@ -108,4 +108,4 @@ TEST_F(AppDetailPreview, SampleFilesTurnToTheOutputTab) {
 }
 
 }  // namespace
-}  // namespace brisnel::app::detail::profiles
+}  // namespace brisnel::app::settings

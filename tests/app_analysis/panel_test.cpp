@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/detail/panel.hpp"
+#include "app/analysis/panel.hpp"
 #include "support/work_store.hpp"
 
-namespace brisnel::app::detail {
+namespace brisnel::app::analysis {
 
-using analysis::Manual;
-using analysis::Report;
-using analysis::Rules;
+using brisnel::analysis::Manual;
 using table::Bounds;
 using table::PageBounds;
 using table::Sheet;
@@ -35,7 +33,7 @@ void expect_due(const Panel& p) {
     EXPECT_TRUE(p.runner.idle());
 }
 
-TEST(AppDetailPanel, InvalidateDropsTheAnalysisOnly) {
+TEST(AppAnalysisPanel, InvalidateDropsTheAnalysisOnly) {
     Panel p = analysed();
     p.errors[4] = "原稿の処理が中断されました";
     p.rules.manual[1] = {2};
@@ -51,9 +49,9 @@ TEST(AppDetailPanel, InvalidateDropsTheAnalysisOnly) {
     EXPECT_TRUE(p.shown && p.paused);
 }
 
-using AppDetailBoundaries = WorkStoreTest;
+using AppAnalysisBoundaries = WorkStoreTest;
 
-TEST_F(AppDetailBoundaries, RangeIsInclusiveAndStoredUnderTheWork) {
+TEST_F(AppAnalysisBoundaries, RangeIsInclusiveAndStoredUnderTheWork) {
     store::Work work = new_work();
     const auto revision = work.revision;
     Panel p = analysed();
@@ -73,7 +71,7 @@ TEST_F(AppDetailBoundaries, RangeIsInclusiveAndStoredUnderTheWork) {
     EXPECT_EQ(stored_rules(work), p.rules.json().value());
 }
 
-TEST_F(AppDetailBoundaries, EmptyRangeStillStoresAndInvalidates) {
+TEST_F(AppAnalysisBoundaries, EmptyRangeStillStoresAndInvalidates) {
     store::Work work = new_work();
     const auto revision = work.revision;
     Panel p = analysed();
@@ -86,7 +84,7 @@ TEST_F(AppDetailBoundaries, EmptyRangeStillStoresAndInvalidates) {
     expect_due(p);
 }
 
-TEST_F(AppDetailBoundaries, FailuresLeaveTheRulesAsTheyWere) {
+TEST_F(AppAnalysisBoundaries, FailuresLeaveTheRulesAsTheyWere) {
     store::Work work = new_work();
     Panel p = analysed();
     ASSERT_TRUE(p.set_boundaries(store(), work, 0, 0, grid(100), std::pair{std::string("請求書A"), grid(100)}));
@@ -113,9 +111,9 @@ TEST_F(AppDetailBoundaries, FailuresLeaveTheRulesAsTheyWere) {
     EXPECT_FALSE(p.rules.boundaries.contains(2));
 }
 
-using AppDetailHeader = WorkStoreTest;
+using AppAnalysisHeader = WorkStoreTest;
 
-TEST_F(AppDetailHeader, ToggleAddsRemovesAndSaves) {
+TEST_F(AppAnalysisHeader, ToggleAddsRemovesAndSaves) {
     store::Work work = new_work();
     const auto revision = work.revision;
     Panel p = analysed();
@@ -147,7 +145,7 @@ TEST_F(AppDetailHeader, ToggleAddsRemovesAndSaves) {
     EXPECT_EQ(work.revision, revision + 4);
 }
 
-TEST_F(AppDetailHeader, WithoutAWorkOrSheet) {
+TEST_F(AppAnalysisHeader, WithoutAWorkOrSheet) {
     Panel p = analysed();
     Sheet sheet;
     sheet.selected = {1, 0};
@@ -164,7 +162,7 @@ TEST_F(AppDetailHeader, WithoutAWorkOrSheet) {
     EXPECT_TRUE(q.report);
 }
 
-TEST_F(AppDetailHeader, StaleSaveKeepsTheChangeAndReturnsTheError) {
+TEST_F(AppAnalysisHeader, StaleSaveKeepsTheChangeAndReturnsTheError) {
     store::Work work = new_work();
     store::Work other = work;
     Panel elsewhere;
@@ -181,4 +179,4 @@ TEST_F(AppDetailHeader, StaleSaveKeepsTheChangeAndReturnsTheError) {
 }
 
 }  // namespace
-}  // namespace brisnel::app::detail
+}  // namespace brisnel::app::analysis
