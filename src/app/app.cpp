@@ -211,7 +211,7 @@ void App::drain() {
 
 void App::route_error(Doc& doc, std::uint16_t page, std::string text) {
     if (page == doc.page) doc.error = std::move(text);
-    else doc.panel.errors[page] = std::move(text);
+    else doc.page_errors[page] = std::move(text);
 }
 
 void App::take(Message message) {
@@ -247,12 +247,12 @@ void App::take_page(Doc& doc, std::size_t index, std::uint16_t page, pdf::Page p
         return;
     }
     if (!doc.stamp) doc.stamp = p.source;
-    doc.panel.errors.erase(page);
+    doc.page_errors.erase(page);
     if (p.count != 0) doc.pages = p.count;
 
     if (!doc.sheets.contains(page)) {
         Sheet sheet = Sheet::from_rows(std::move(p.rows));
-        if (auto bounds = doc.panel.rules.boundaries.find(page); bounds != doc.panel.rules.boundaries.end()) {
+        if (auto bounds = doc.rules.boundaries.find(page); bounds != doc.rules.boundaries.end()) {
             sheet.project(&bounds->second);
         }
         store::Store* db = open_store();
@@ -314,7 +314,7 @@ void App::start_loaders() {
         } else if (doc.panel.shown && !doc.panel.paused && doc.pages != 0) {
             for (std::uint32_t p = 0; p < doc.pages; ++p) {
                 const auto page = static_cast<std::uint16_t>(p);
-                if (!doc.sheets.contains(page) && !doc.panel.errors.contains(page)) {
+                if (!doc.sheets.contains(page) && !doc.page_errors.contains(page)) {
                     target = page;
                     break;
                 }

@@ -42,9 +42,9 @@ void take_choice(Doc& doc, store::Store* store, const Choice& choice) {
         if (!text) {
             doc.save_error = text.error().message;
         } else if (*text) {
-            auto rules = analysis::Rules::read(**text);
+            auto rules = brisnel::analysis::Rules::read(**text);
             if (!rules) doc.save_error = rules.error().message;
-            else doc.panel.rules = std::move(*rules);
+            else doc.rules = std::move(*rules);
         }
     }
     doc.work = std::move(continued);

@@ -41,4 +41,54 @@ Status Doc::checkpoint(store::Store& store) {
     return {};
 }
 
+Status Doc::save_rules(store::Store& store) {
+    if (!work) return fail("保存済みの作業がありません");
+    auto text = rules.json();
+    if (!text) return fail(text.error());
+    return store.apply_with_template(*work, *text, 0, std::nullopt, std::nullopt);
+}
+
+Status Doc::set_boundaries(store::Store& store, std::uint16_t first, std::uint16_t last,
+                           const std::optional<table::Bounds>& bounds,
+                           const std::optional<std::pair<std::string, table::Bounds>>& tmpl) {
+    if (!work) return fail("保存済みの作業がありません");
+    brisnel::analysis::Rules copy = rules.clone();
+    if (first <= last) {
+        // Counted in a wider type so that a range ending at 65535 ends.
+        for (std::uint32_t page = first; page <= last; ++page) {
+            const auto index = static_cast<std::uint16_t>(page);
+            if (bounds) copy.boundaries.insert_or_assign(index, *bounds);
+            else copy.boundaries.erase(index);
+        }
+    }
+    auto text = copy.json();
+    if (!text) return fail(text.error());
+    if (auto stored = store.apply_with_template(*work, *text, 0, std::nullopt, tmpl); !stored)
+        return fail(stored.error());
+    rules = std::move(copy);
+    panel.invalidate();
+    return {};
+}
+
+Status Doc::persist_rules(store::Store* store) {
+    Status saved;
+    if (store && work) saved = save_rules(*store);
+    panel.invalidate();
+    return saved;
+}
+
+bool Doc::marks_header(const Sheet* sheet, std::uint16_t page) const {
+    if (!sheet) return false;
+    auto rows = rules.manual.find(page);
+    return rows != rules.manual.end() && rows->second.contains(sheet->selected.first);
+}
+
+Status Doc::toggle_header(const Sheet* sheet, std::uint16_t page, store::Store* store) {
+    if (!sheet) return {};
+    auto& rows = rules.manual[page];
+    const std::uint64_t row = sheet->selected.first;
+    if (!rows.erase(row)) rows.insert(row);
+    return persist_rules(store);
+}
+
 }  // namespace brisnel::app

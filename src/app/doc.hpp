@@ -1,7 +1,7 @@
 #pragma once
 // One open document: its path and OCR choice, its identity in the work store,
-// the saved works offered for it, the reading grid of every page read so far
-// and where its loading stands. Lives on the interface thread from its
+// the saved works offered for it, the reading grid of every page read so far,
+// the work's rules, the pages that failed and where its loading stands. Lives on the interface thread from its
 // opening to the end of the program; documents are never removed, so an
 // index into the application's list names one for good.
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/rules.hpp"
 #include "app/analysis/panel.hpp"
 #include "core/error.hpp"
 #include "pdf/records.hpp"
@@ -23,7 +24,9 @@ namespace brisnel::app {
 struct Doc {
     std::filesystem::path path;  // as given to App::open_as, not normalised
     bool ocr = false;            // forced OCR: every page through the OCR engine, its own source key
-    analysis::Panel panel;
+    analysis::Panel panel;                  // the analysis view's state; rules and errors are the document's
+    brisnel::analysis::Rules rules;         // the work's rules: column boundaries, header rows chosen by hand
+    std::map<std::uint16_t, std::string> page_errors;  // pages whose reading failed, with the sentence
     std::map<std::uint16_t, table::Sheet> sheets;  // pages read since identification
     std::optional<pdf::Stamp> stamp;        // taken at identification; every page must carry it
     std::optional<std::string> key;         // the source key
@@ -48,6 +51,37 @@ struct Doc {
     // happens without a grid for the page or while `save_error` or `error` is
     // set. The caller turns a returned error into `save_error`.
     Status checkpoint(store::Store& store);
+
+    // Stores the rules under the work (its revision checked and raised by
+    // one); nothing else changes. Without a work there is nothing to store
+    // under. Writer and store errors come back as they are.
+    [[nodiscard]] Status save_rules(store::Store& store);
+
+    // For every page from `first` to `last` (both included; none when first >
+    // last) sets a copy of `bounds`, or removes the page's boundaries when
+    // none are given, on a copy of the rules, and stores that copy under the
+    // work together with the named template when one is given, in one
+    // transaction. On success the copy becomes the rules and the analysis is
+    // invalidated; on failure the rules stay as they were and the error is
+    // returned.
+    [[nodiscard]] Status set_boundaries(store::Store& store, std::uint16_t first, std::uint16_t last,
+                                        const std::optional<table::Bounds>& bounds,
+                                        const std::optional<std::pair<std::string, table::Bounds>>& tmpl);
+
+    // Saves the rules when there is a store and a saved work, then invalidates
+    // the analysis in every case. A failed save is returned: its sentence
+    // becomes the document's save error, while the changed rules stay in memory.
+    [[nodiscard]] Status persist_rules(store::Store* store);
+
+    // Whether the selected row of `sheet` (the current page's grid, null when it
+    // has none) is one of the header rows chosen for `page`.
+    [[nodiscard]] bool marks_header(const table::Sheet* sheet, std::uint16_t page) const;
+
+    // Adds the selected row of the current page's grid to the page's chosen
+    // header rows, or removes it when it is already there (the page keeps its
+    // entry, maybe empty), then persists the rules. Without a grid it does
+    // nothing. The result is `persist_rules`'s.
+    [[nodiscard]] Status toggle_header(const table::Sheet* sheet, std::uint16_t page, store::Store* store);
 };
 
 }  // namespace brisnel::app

@@ -112,8 +112,8 @@ const Case kCases[] = {
          Doc& d = f.document(0, 3);
          Sheet& s = f.sheet();
          s.read_rows = s.rows;
-         s.bounds = calibration::Bounds{0, 65535, {30000}};
-         ASSERT_TRUE(analysis::toggle_header(d.panel, &s, 0, nullptr, nullptr));
+         s.bounds = table::Bounds{0, 65535, {30000}};
+         ASSERT_TRUE(d.toggle_header(&s, 0, nullptr));
      },
      kAlways + kGrid + kViews + Set{A::NextPage, A::ShowAnalysis},
      {A::ShowSideBySide, A::Calibrate, A::ToggleHeader}},

@@ -173,7 +173,7 @@ TEST_F(CheckpointTest, RereadKeepsTheOwnKeyAndContinueBringsRulesAndPage) {
     const fs::path file = document();
     const std::string key = "read-v8:" + hash(file);
     const std::string old_key = "read-v3:" + hash(file);
-    analysis::Rules rules;
+    brisnel::analysis::Rules rules;
     rules.boundaries[1] = calibration::Bounds{100, 60000, {30000}};
     {
         store::Store db = other();
@@ -198,7 +198,7 @@ TEST_F(CheckpointTest, RereadKeepsTheOwnKeyAndContinueBringsRulesAndPage) {
     take_choice(doc, app.open_store(), Choice{Choice::Kind::Continue, 0});
     EXPECT_EQ(doc.key, old_key);
     EXPECT_EQ(doc.page, 1);
-    EXPECT_EQ(doc.panel.rules.boundaries, rules.boundaries);
+    EXPECT_EQ(doc.rules.boundaries, rules.boundaries);
     EXPECT_FALSE(doc.save_error);
     settle(app, spawn);
     ASSERT_TRUE(doc.sheets.at(1).bounds);  // the page's boundaries were applied

@@ -225,7 +225,7 @@ TEST_F(PollTest, BackgroundPagesLoadInAscendingOrderSkippingFailedOnes) {
     EXPECT_EQ(reader.taken().size(), 1u);  // the analysis view is off: the current page only
 
     Doc& doc = app.docs[0];
-    doc.panel.errors[2] = "前に失敗";
+    doc.page_errors[2] = "前に失敗";
     reader.errors[{paths[0], 4}] = "読めません";
     doc.panel.shown = true;
     doc.panel.paused = true;
@@ -242,7 +242,7 @@ TEST_F(PollTest, BackgroundPagesLoadInAscendingOrderSkippingFailedOnes) {
         }
     }
     EXPECT_EQ(pages, (std::vector<std::uint16_t>{0, 1, 3, 4, 5}));
-    EXPECT_EQ(doc.panel.errors.at(4), "読めません");
+    EXPECT_EQ(doc.page_errors.at(4), "読めません");
     EXPECT_FALSE(doc.error);
     EXPECT_EQ(doc.sheets.size(), 4u);
 }
@@ -317,7 +317,7 @@ TEST_F(PollTest, ErrorsGoToTheDocumentOrToThePanel) {
     app.docs[0].page = 1;
     settle(app, spawn);
     EXPECT_FALSE(app.docs[0].error);
-    EXPECT_EQ(app.docs[0].panel.errors.at(0), "また一頁目");
+    EXPECT_EQ(app.docs[0].page_errors.at(0), "また一頁目");
     EXPECT_TRUE(app.docs[0].sheets.contains(1));
 }
 

@@ -114,19 +114,19 @@ TEST_F(AppEditorSave, RangeSavedPersistsAndReSplitsTheLoadedSheets) {
     doc.sheets.at(1).full = true;
     ASSERT_EQ(attempt(false), "");
     for (std::uint16_t p : {1, 2, 3}) {
-        EXPECT_EQ(doc.panel.rules.boundaries.at(p), kGrid);
+        EXPECT_EQ(doc.rules.boundaries.at(p), kGrid);
         const Sheet& s = doc.sheets.at(p);
         EXPECT_EQ(s.bounds, kGrid);
         EXPECT_EQ(s.table, (Range{1, 3}));
         EXPECT_FALSE(s.full);
         EXPECT_EQ(s.rows[1].cells, (std::vector<std::string>{"品名", "100"}));
     }
-    EXPECT_FALSE(doc.panel.rules.boundaries.contains(4));
+    EXPECT_FALSE(doc.rules.boundaries.contains(4));
 
     reopen();
     auto text = slot->rules(*doc.work);
     ASSERT_TRUE(text && *text);
-    auto rules = analysis::Rules::read(**text);
+    auto rules = brisnel::analysis::Rules::read(**text);
     ASSERT_TRUE(rules) << rules.error().joined();
     EXPECT_EQ(rules->boundaries, (PageBounds{{1, kGrid}, {2, kGrid}, {3, kGrid}}));
 }
@@ -168,7 +168,7 @@ TEST_F(AppEditorSave, ChecksInOrder) {
         const auto work = doc.work;
         c.set(t);
         EXPECT_EQ(attempt(c.removal), c.expected);
-        EXPECT_TRUE(doc.panel.rules.boundaries.empty());
+        EXPECT_TRUE(doc.rules.boundaries.empty());
         EXPECT_FALSE(doc.sheets.at(2).bounds);
         editor = kept;
         doc.work = work;
@@ -182,7 +182,7 @@ TEST_F(AppEditorSave, CorrectedPagesKeepTheirBoundaries) {
     editor.to = 4;
     store_corrections(3);
     EXPECT_EQ(attempt(false), "4ページに修正値があります。修正を残すには別の作業として開いてください");
-    EXPECT_TRUE(doc.panel.rules.boundaries.empty());
+    EXPECT_TRUE(doc.rules.boundaries.empty());
 
     // A correction held in memory only blocks as well, and the first page wins.
     doc.sheets.at(1).corrections[{0, 0}] = "手入力";
@@ -190,9 +190,9 @@ TEST_F(AppEditorSave, CorrectedPagesKeepTheirBoundaries) {
     doc.sheets.at(1).corrections.clear();
 
     // Boundaries already saved unchanged do not touch the corrected page.
-    doc.panel.rules.boundaries[3] = kGrid;
+    doc.rules.boundaries[3] = kGrid;
     EXPECT_EQ(attempt(false), "");
-    EXPECT_EQ(doc.panel.rules.boundaries.at(1), kGrid);
+    EXPECT_EQ(doc.rules.boundaries.at(1), kGrid);
 
     // Other boundaries would change it again; so would their removal.
     editor.bounds = kOther;
@@ -200,7 +200,7 @@ TEST_F(AppEditorSave, CorrectedPagesKeepTheirBoundaries) {
     EXPECT_EQ(attempt(true), "4ページに修正値があります。修正を残すには別の作業として開いてください");
     editor.from = editor.to = 3;
     EXPECT_EQ(attempt(true), "");
-    EXPECT_EQ(doc.panel.rules.boundaries, (PageBounds{{1, kGrid}, {3, kGrid}}));
+    EXPECT_EQ(doc.rules.boundaries, (PageBounds{{1, kGrid}, {3, kGrid}}));
 }
 
 TEST_F(AppEditorSave, RemovalIgnoresTheWorkingBoundariesAndTheName) {
@@ -214,10 +214,10 @@ TEST_F(AppEditorSave, RemovalIgnoresTheWorkingBoundariesAndTheName) {
     ASSERT_TRUE(templates);
     EXPECT_TRUE(templates->empty());
 
-    doc.panel.rules.boundaries[2] = kGrid;
+    doc.rules.boundaries[2] = kGrid;
     doc.sheets.at(2).project(&kGrid);
     EXPECT_EQ(attempt(true), "");
-    EXPECT_TRUE(doc.panel.rules.boundaries.empty());
+    EXPECT_TRUE(doc.rules.boundaries.empty());
     EXPECT_FALSE(doc.sheets.at(2).bounds);
     EXPECT_FALSE(doc.sheets.at(2).read_rows);
 }
@@ -235,7 +235,7 @@ TEST_F(AppEditorSave, NamedTemplateJoinsTheSavedGrids) {
     editor.bounds = kOther;
     editor.name = "取引先A";
     EXPECT_EQ(attempt(false), "同じ名前の境界があります。別名を指定してください");
-    EXPECT_EQ(doc.panel.rules.boundaries.at(2), kGrid);
+    EXPECT_EQ(doc.rules.boundaries.at(2), kGrid);
     EXPECT_EQ(doc.sheets.at(2).bounds, kGrid);
 
     // A name of spaces saves no template.
@@ -244,12 +244,11 @@ TEST_F(AppEditorSave, NamedTemplateJoinsTheSavedGrids) {
     grids = stored_grids(*slot);
     ASSERT_TRUE(grids);
     EXPECT_EQ(grids->size(), 1u);
-    EXPECT_EQ(doc.panel.rules.boundaries.at(2), kOther);
+    EXPECT_EQ(doc.rules.boundaries.at(2), kOther);
 }
 
 TEST_F(AppEditorSave, FailedStoreChangesNothing) {
-    const SetBoundaries stale = [](analysis::Panel&, store::Store&, store::Work&, std::uint16_t, std::uint16_t,
-                                   const std::optional<Bounds>&,
+    const SetBoundaries stale = [](Doc&, store::Store&, std::uint16_t, std::uint16_t, const std::optional<Bounds>&,
                                    const std::optional<std::pair<std::string, Bounds>>&) -> Status {
         return fail("別の画面で保存されたため上書きを停止しました");
     };

@@ -137,7 +137,7 @@ Status Editor::save(Doc& doc, StoreSlot& store, bool removal, const SetBoundarie
 
     // Corrections are keyed by cell position, so a page's boundaries never
     // change under them.
-    const auto& saved = doc.panel.rules.boundaries;
+    const auto& saved = doc.rules.boundaries;
     for (int n = first; n <= last; ++n) {
         const auto page = static_cast<std::uint16_t>(n);
         const auto entry = saved.find(page);
@@ -161,8 +161,8 @@ Status Editor::save(Doc& doc, StoreSlot& store, bool removal, const SetBoundarie
     std::optional<Bounds> given;
     if (!removal) given = bounds;
 
-    Status stored = set ? set(doc.panel, *store, *doc.work, first16, last16, given, tmpl)
-                        : doc.panel.set_boundaries(*store, *doc.work, first16, last16, given, tmpl);
+    Status stored = set ? set(doc, *store, first16, last16, given, tmpl)
+                        : doc.set_boundaries(*store, first16, last16, given, tmpl);
     if (!stored) return stored;
 
     for (auto it = doc.sheets.lower_bound(first16); it != doc.sheets.end() && it->first <= last16; ++it) {

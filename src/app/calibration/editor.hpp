@@ -90,10 +90,9 @@ Range preview_range(const std::vector<pdf::Row>& rows, const Bounds& bounds);
 // template or of the catalogue is returned; there is no partial list.
 Result<brisnel::analysis::profiles::Grids> stored_grids(store::Store& store);
 
-// How a save reaches the work: `analysis::Panel::set_boundaries` unless a test
-// puts its own here.
-using SetBoundaries = std::function<Status(analysis::Panel& panel, store::Store& store, store::Work& work,
-                                           std::uint16_t first, std::uint16_t last,
+// How a save reaches the work: `Doc::set_boundaries` unless a test puts its
+// own here.
+using SetBoundaries = std::function<Status(Doc& doc, store::Store& store, std::uint16_t first, std::uint16_t last,
                                            const std::optional<Bounds>& bounds,
                                            const std::optional<std::pair<std::string, Bounds>>& tmpl)>;
 

@@ -93,7 +93,7 @@ bool App::active(Action action) const {
     }
     case Action::ToggleHeader: {
         const Sheet* sheet = visible_sheet();
-        return sheet && analysis::marked(doc.panel, sheet, doc.page);
+        return sheet && doc.marks_header(sheet, doc.page);
     }
     case Action::ShowAnalysis:
         return view != ViewMode::Batch && doc.panel.shown;
@@ -379,7 +379,7 @@ void run(App& app, Action action, Services& services) {
         Doc& doc = app.docs[app.current];
         const Sheet* sheet = app.visible_sheet();
         const Status saved =
-            analysis::toggle_header(doc.panel, sheet, doc.page, app.open_store(), doc.work ? &*doc.work : nullptr);
+            doc.toggle_header(sheet, doc.page, app.open_store());
         if (!saved) doc.save_error = outermost(saved.error());
         return;
     }
