@@ -28,9 +28,7 @@ SourceKey source_key(std::string_view hash, bool ocr) {
 
 std::shared_ptr<const Reader> Reader::worker() {
     auto reader = std::make_shared<Reader>();
-    reader->read = [](const std::filesystem::path& path, std::uint16_t page, bool rows, bool text_only, bool ocr) {
-        return pdf::read(path, page, rows, text_only, ocr);
-    };
+    reader->read = [](const pdf::PageRequest& request) { return pdf::read(request); };
     reader->stamp = [](const std::filesystem::path& path) { return pdf::stamp(path); };
     return reader;
 }
@@ -85,7 +83,8 @@ std::expected<Loaded, std::string> load(Job& job) {
         return Loaded(std::move(page));
     }
     const bool rows = !job.cached || job.background;
-    auto page = job.reader->read(job.path, job.page, rows, job.background, job.ocr);
+    auto page = job.reader->read({.document = job.path, .page = job.page, .rows = rows, .text_only = job.background,
+                                  .ocr = job.ocr});
     if (!page) return std::unexpected(std::move(page.error().message));
     if (job.cached) {
         page->rows = std::move(*job.cached);

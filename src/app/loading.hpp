@@ -23,6 +23,7 @@
 #include "app/repaint.hpp"
 #include "core/error.hpp"
 #include "pdf/records.hpp"
+#include "pdf/request.hpp"
 #include "store/store.hpp"
 #include "table/sheet.hpp"
 
@@ -64,8 +65,7 @@ SourceKey source_key(std::string_view hash, bool ocr);
 // How loader threads reach documents. Shared read-only between threads, so
 // both functions must be safe to call concurrently. Tests put fakes here.
 struct Reader {
-    // (document, page, rows wanted, rows only, forced OCR)
-    using Read = std::function<Result<pdf::Page>(const std::filesystem::path&, std::uint16_t, bool, bool, bool)>;
+    using Read = std::function<Result<pdf::Page>(const pdf::PageRequest&)>;
     using TakeStamp = std::function<Result<pdf::Stamp>(const std::filesystem::path&)>;
 
     Read read;

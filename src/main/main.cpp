@@ -10,8 +10,8 @@
 
 #include "main/roles.hpp"
 #include "main/window.hpp"
-#include "pdf/ocr/worker.hpp"
-#include "pdf/worker.hpp"
+#include "workers/column.hpp"
+#include "workers/page.hpp"
 
 namespace {
 
@@ -21,9 +21,9 @@ brisnel::Status run(brisnel::main::Role role) {
         [](auto&& r) -> brisnel::Status {
             using T = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<T, PdfWorkerRole>) {
-                return brisnel::pdf::worker(r.document, r.page, r.rows, r.text_only, r.ocr);
+                return brisnel::workers::page_worker(r);
             } else if constexpr (std::is_same_v<T, ColumnWorkerRole>) {
-                return brisnel::pdf::ocr::worker(r.document, r.page);
+                return brisnel::workers::column_worker(r.document, r.page);
             } else {
                 return run_window(std::move(r.paths), default_window_options());
             }

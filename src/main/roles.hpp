@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "pdf/request.hpp"
 
 namespace brisnel::main {
 
@@ -20,14 +21,7 @@ struct WindowRole {
 };
 
 // One page of a document read by the PDF page worker.
-struct PdfWorkerRole {
-    std::filesystem::path document;
-    std::uint16_t page = 0;
-    bool rows = true;        // false for "--image-only"
-    bool text_only = false;  // "--text-only"
-    bool ocr = false;        // "--ocr"
-    bool operator==(const PdfWorkerRole&) const = default;
-};
+using PdfWorkerRole = pdf::PageRequest;
 
 // Areas of one page re-read by the column worker.
 struct ColumnWorkerRole {

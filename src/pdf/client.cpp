@@ -8,8 +8,6 @@
 
 namespace brisnel::pdf {
 
-namespace fs = std::filesystem;
-
 Result<platform::Command> command() {
     auto exe = platform::executable_path();
     if (!exe) return fail(exe.error());
@@ -20,12 +18,11 @@ Result<platform::Command> command() {
     return c;
 }
 
-std::vector<std::string> worker_args(const fs::path& document, std::uint16_t page, bool rows, bool text_only,
-                                     bool ocr) {
-    std::vector<std::string> args{"--pdf-worker", document.string(), std::to_string(page)};
-    if (text_only) args.emplace_back("--text-only");
-    if (!rows) args.emplace_back("--image-only");
-    if (ocr) args.emplace_back("--ocr");
+std::vector<std::string> worker_args(const PageRequest& request) {
+    std::vector<std::string> args{"--pdf-worker", request.document.string(), std::to_string(request.page)};
+    if (request.text_only) args.emplace_back("--text-only");
+    if (!request.rows) args.emplace_back("--image-only");
+    if (request.ocr) args.emplace_back("--ocr");
     return args;
 }
 
@@ -56,15 +53,15 @@ Result<Page> decode(const platform::Output& output, bool text_only) {
     return page;
 }
 
-Result<Page> read(const fs::path& document, std::uint16_t page, bool rows, bool text_only, bool ocr) {
+Result<Page> read(const PageRequest& request) {
     auto c = command();
     if (!c) return fail(c.error());
-    c->args = worker_args(document, page, rows, text_only, ocr);
+    c->args = worker_args(request);
     c->output_cap = kAnswerCap;
     c->error_cap = kErrorCap;
     auto output = platform::run(*c);
     if (!output) return fail(output.error());
-    return decode(*output, text_only);
+    return decode(*output, request.text_only);
 }
 
 }  // namespace brisnel::pdf

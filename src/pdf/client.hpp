@@ -9,6 +9,7 @@
 
 #include "core/error.hpp"
 #include "pdf/records.hpp"
+#include "pdf/request.hpp"
 #include "platform/process.hpp"
 
 namespace brisnel::pdf {
@@ -33,14 +34,13 @@ inline constexpr const char* kBadImageSize = "画像サイズが不正です";
 Result<platform::Command> command();
 
 // The worker's arguments after the program name.
-std::vector<std::string> worker_args(const std::filesystem::path& document, std::uint16_t page, bool rows,
-                                     bool text_only, bool ocr);
+std::vector<std::string> worker_args(const PageRequest& request);
 
 // Judges a finished worker: its exit, standard error and answer.
 Result<Page> decode(const platform::Output& output, bool text_only);
 
 // Reads one page through a worker process; blocks until it has ended. The
 // page's stamp is not compared with anything here.
-Result<Page> read(const std::filesystem::path& document, std::uint16_t page, bool rows, bool text_only, bool ocr);
+Result<Page> read(const PageRequest& request);
 
 }  // namespace brisnel::pdf

@@ -23,6 +23,7 @@ namespace brisnel::pdf {
 
 inline constexpr const char* kPdfiumLoad = "PDFium を読み込めません。ライブラリの配置と版を確認してください";
 inline constexpr const char* kPdfOpen = "PDFを開けません。破損やパスワード保護を確認してください";
+inline constexpr const char* kBadPageSize = "ページサイズが不正です";
 
 #define BRISNEL_PDFIUM_FUNCTIONS(X)                                                      \
     X(FPDF_InitLibrary) X(FPDF_DestroyLibrary) X(FPDF_GetLastError)                      \

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "pdf/preview.hpp"
-#include "pdf/worker.hpp"
 
 namespace brisnel::pdf {
 

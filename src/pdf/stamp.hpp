@@ -11,6 +11,7 @@
 namespace brisnel::pdf {
 
 inline constexpr const char* kNotAFile = "PDFまたは画像ファイルを選択してください";
+inline constexpr const char* kChangedWhileReading = "読取中にファイルが変更されました";
 
 // Follows links. Anything but a regular file is refused; a modification
 // time before 1970 gives 0.

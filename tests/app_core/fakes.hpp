@@ -52,12 +52,7 @@ inline std::vector<pdf::Row> table_rows() {
     return {cells(1, 0.1f), cells(3, 0.2f), cells(3, 0.3f), cells(3, 0.4f)};
 }
 
-struct ReadCall {
-    fs::path path;
-    std::uint16_t page = 0;
-    bool rows = false, text_only = false, ocr = false;
-    bool operator==(const ReadCall&) const = default;
-};
+using ReadCall = pdf::PageRequest;
 
 // Answers every page with `count` pages, the file's stamp, `table_rows()` and
 // a small white preview unless rows only were asked for. Thread-safe.
@@ -81,18 +76,18 @@ struct FakeReader {
 
     std::shared_ptr<const Reader> reader() {
         auto r = std::make_shared<Reader>();
-        r->read = [this](const fs::path& p, std::uint16_t page, bool rows, bool text_only,
-                         bool ocr) -> Result<pdf::Page> {
+        r->read = [this](const pdf::PageRequest& request) -> Result<pdf::Page> {
             std::lock_guard lock(mutex);
-            calls.push_back({p, page, rows, text_only, ocr});
+            calls.push_back(request);
+            const fs::path& p = request.document;
             if (throws) throw std::runtime_error("reader");
-            if (auto e = errors.find({p, page}); e != errors.end()) return fail(e->second);
+            if (auto e = errors.find({p, request.page}); e != errors.end()) return fail(e->second);
             pdf::Page out;
             out.count = count;
             out.source = stamp_of(p);
             out.size = {2, 2};
             out.rows = table_rows();
-            if (!text_only) out.pixels.assign(2 * 2 * 4, 255);
+            if (!request.text_only) out.pixels.assign(2 * 2 * 4, 255);
             return out;
         };
         r->stamp = [this](const fs::path& p) -> Result<pdf::Stamp> {

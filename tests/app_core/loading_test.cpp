@@ -100,7 +100,7 @@ TEST(LoaderJob, AsksTheWorkerWithItsFlagsInOrder) {
         const std::vector<ReadCall> calls = fake.taken();
         ASSERT_EQ(calls.size(), 1u);
         const ReadCall& call = calls[0];
-        std::vector<std::string> args = pdf::worker_args(call.path, call.page, call.rows, call.text_only, call.ocr);
+        std::vector<std::string> args = pdf::worker_args(call);
         ASSERT_GE(args.size(), 3u);
         EXPECT_EQ(args[2], "12");
         EXPECT_EQ(std::vector<std::string>(args.begin() + 3, args.end()), c.flags);

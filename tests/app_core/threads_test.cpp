@@ -86,7 +86,7 @@ TEST(LoaderThreads, ThreadsThatOutliveTheWindowTouchNothingOfIt) {
     Counter counter;
     auto reader = std::make_shared<Reader>();
     reader->stamp = [](const fs::path&) -> Result<pdf::Stamp> { return pdf::Stamp{1, 1}; };
-    reader->read = [&gate](const fs::path&, std::uint16_t, bool, bool, bool) -> Result<pdf::Page> {
+    reader->read = [&gate](const pdf::PageRequest&) -> Result<pdf::Page> {
         gate.pass();
         pdf::Page page;
         page.count = 1;

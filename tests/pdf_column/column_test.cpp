@@ -1,4 +1,4 @@
-#include "pdf/ocr/worker.hpp"
+#include "pdf/ocr/check.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fake_engine.hpp"
 #include "core/integer.hpp"
+#include "fake_engine.hpp"
 #include "pdf/stamp.hpp"
+#include "workers/column.hpp"
 
 using namespace brisnel::pdf::ocr;
+using brisnel::workers::decode_columns;
 namespace fs = std::filesystem;
 
 namespace {
@@ -130,7 +132,8 @@ TEST_F(ColumnWorker, OverlongRequestIsCutAndRefused) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--column-worker") == 0) {
         auto page = brisnel::parse_int<std::uint16_t>(argc > 3 ? argv[3] : "");
-        brisnel::Status s = page ? worker(argc > 2 ? argv[2] : "", *page) : brisnel::Status(std::unexpected(page.error()));
+        brisnel::Status s = page ? brisnel::workers::column_worker(argc > 2 ? argv[2] : "", *page)
+                                 : brisnel::Status(std::unexpected(page.error()));
         if (!s) {
             const std::string text = s.error().report();
             (void)!::write(2, text.data(), text.size());

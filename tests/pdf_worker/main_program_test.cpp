@@ -19,7 +19,7 @@ TEST(MainProgram, AnswersASamplePage) {
     platform::Command c;
     c.program = BRISNEL_MAIN;
     c.input = platform::Stream::Null;
-    c.args = worker_args(kSamples / "music.pdf", 0, true, false, false);
+    c.args = worker_args({.document = kSamples / "music.pdf", .page = 0});
     c.output_cap = kAnswerCap;
     auto out = platform::run(c);
     ASSERT_TRUE(out.has_value());

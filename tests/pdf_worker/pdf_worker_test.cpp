@@ -23,14 +23,15 @@
 #include "pdf/preview.hpp"
 #include "pdf/render.hpp"
 #include "pdf/stamp.hpp"
-#include "pdf/worker.hpp"
 #include "platform/process.hpp"
 #include "sample_page.hpp"
+#include "workers/page.hpp"
 
 namespace fs = std::filesystem;
 using namespace brisnel;
 using namespace brisnel::pdf;
 using namespace brisnel::pdf::testing_support;
+using brisnel::workers::text_layer_skips;
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST(Read, RefusesFaultyAnswersWithTheirOwnMessage) {
     for (const auto& c : cases) {
         fs::path file = write_file("answer.bin", c.answer);
         Env fake("BRISNEL_FAKE_WORKER", "answer:" + file.string());
-        auto r = read("doc.pdf", 0, true, c.text_only, false);
+        auto r = read({"doc.pdf", 0, true, c.text_only, false});
         ASSERT_FALSE(r.has_value()) << c.name;
         if (c.message) EXPECT_EQ(r.error().message, c.message) << c.name;
         else EXPECT_NE(r.error().message.find("rows"), std::string::npos) << c.name << ": " << r.error().message;
@@ -252,14 +253,14 @@ TEST(Read, AcceptsAnswersAtTheLimits) {
         std::string json = text_json();
         json += std::string(16'000'000 - json.size(), ' ');
         Env fake("BRISNEL_FAKE_WORKER", "answer:" + write_file("answer.bin", answer(json)).string());
-        auto r = read("doc.pdf", 0, true, true, false);
+        auto r = read({"doc.pdf", 0, true, true, false});
         ASSERT_TRUE(r.has_value()) << error_of(r);
         EXPECT_TRUE(r->pixels.empty());
     }
     {
         std::string bytes = answer(text_json(1800, 2400), 1800 * 2400 * 4);
         Env fake("BRISNEL_FAKE_WORKER", "answer:" + write_file("answer.bin", bytes).string());
-        auto r = read("doc.pdf", 0, false, false, false);
+        auto r = read({"doc.pdf", 0, false, false, false});
         ASSERT_TRUE(r.has_value()) << error_of(r);
         EXPECT_EQ(r->pixels.size(), 1800u * 2400 * 4);
         EXPECT_EQ(r->pixels.back(), 0x7f);
@@ -272,15 +273,15 @@ TEST(Read, AcceptsAnswersAtTheLimits) {
 TEST(Read, OversizedOutputIsCappedAndStillJudged) {
     std::string bytes = answer(text_json(1800, 2400), 1800 * 2400 * 4) + std::string(20'000'000, '\0');
     Env fake("BRISNEL_FAKE_WORKER", "answer:" + write_file("answer.bin", bytes).string());
-    auto r = read("doc.pdf", 0, true, false, false);
+    auto r = read({"doc.pdf", 0, true, false, false});
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().message, "画像サイズが不正です");
-    auto text = read("doc.pdf", 0, true, true, false);
+    auto text = read({"doc.pdf", 0, true, true, false});
     ASSERT_FALSE(text.has_value());
     EXPECT_EQ(text.error().message, "不正な文字応答");
 
     Env flood("BRISNEL_FAKE_WORKER", "flood-stderr");
-    auto err = read("doc.pdf", 0, true, false, false);
+    auto err = read({"doc.pdf", 0, true, false, false});
     ASSERT_FALSE(err.has_value());
     EXPECT_EQ(err.error().message.size(), kErrorCap);
     EXPECT_EQ(err.error().message.rfind("Error: ", 0), 0u);
@@ -289,7 +290,7 @@ TEST(Read, OversizedOutputIsCappedAndStillJudged) {
 TEST(Read, FailedWorkerGivesItsStandardErrorOrTheAbortMessage) {
     {
         Env fake("BRISNEL_FAKE_WORKER", "kill");
-        auto r = read("doc.pdf", 0, true, false, false);
+        auto r = read({"doc.pdf", 0, true, false, false});
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error().message, "原稿の処理が中断されました");
     }
@@ -297,7 +298,7 @@ TEST(Read, FailedWorkerGivesItsStandardErrorOrTheAbortMessage) {
         // A complete answer is discarded when the status is not 0.
         Env fake("BRISNEL_FAKE_WORKER", "fail");
         Env text("BRISNEL_FAKE_STDERR", "Error: 壊れました\n\nCaused by:\n    \xff\xfe\n");
-        auto r = read("doc.pdf", 0, true, true, false);
+        auto r = read({"doc.pdf", 0, true, true, false});
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error().message, "Error: 壊れました\n\nCaused by:\n    \xEF\xBF\xBD\xEF\xBF\xBD\n");
     }
@@ -305,10 +306,10 @@ TEST(Read, FailedWorkerGivesItsStandardErrorOrTheAbortMessage) {
 
 TEST(Read, ArgumentsInOrder) {
     Env fake("BRISNEL_FAKE_WORKER", "args");
-    auto r = read("/data/請求書 1.pdf", 12, true, true, true);
+    auto r = read({"/data/請求書 1.pdf", 12, true, true, true});
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().message, "--pdf-worker|/data/請求書 1.pdf|12|--text-only|--ocr|stdin:0");
-    auto image = read("a.pdf", 0, false, false, true);
+    auto image = read({"a.pdf", 0, false, false, true});
     ASSERT_FALSE(image.has_value());
     EXPECT_EQ(image.error().message, "--pdf-worker|a.pdf|0|--image-only|--ocr|stdin:0");
 }
@@ -324,7 +325,7 @@ TEST(Worker, SampleStatementRowsAndPreview) {
         SCOPED_TRACE(std::string(p.name) + " page " + std::to_string(p.page));
         const fs::path pdf = kSamples / p.name;
         ASSERT_TRUE(fs::exists(pdf)) << pdf;
-        auto r = read(pdf, p.page, true, false, false);
+        auto r = read({pdf, p.page, true, false, false});
         ASSERT_TRUE(r.has_value()) << error_of(r);
         expect_sample_page(*r, pdf, p.page);
     }
@@ -334,7 +335,7 @@ TEST(Worker, PreviewSizesFollowThePage) {
     const fs::path pdf = kFixtures / "sizes.pdf";
     const std::pair<std::uint64_t, std::uint64_t> sizes[] = {{1500, 150}, {240, 2400}, {1500, 2123}};
     for (std::uint16_t i = 0; i < 3; ++i) {
-        auto r = read(pdf, i, true, false, false);
+        auto r = read({pdf, i, true, false, false});
         ASSERT_TRUE(r.has_value()) << error_of(r);
         EXPECT_EQ(r->size, sizes[i]) << "page " << i;
         EXPECT_EQ(r->pixels.size(), sizes[i].first * sizes[i].second * 4);
@@ -345,13 +346,13 @@ TEST(Worker, PreviewSizesFollowThePage) {
 // Character boxes are in user space; rows are measured on the page as
 // displayed, whatever /Rotate and crop box lead there.
 TEST(Worker, TurnedAndCroppedPagesGiveThePlainPagesRows) {
-    auto plain = read(kTurned, 0, true, true, false);
+    auto plain = read({kTurned, 0, true, true, false});
     ASSERT_TRUE(plain.has_value()) << error_of(plain);
     ASSERT_EQ(plain->rows.size(), 5u);
     EXPECT_EQ(plain->rows[2].cells, (std::vector<std::string>{"ボールペン", "12", "¥1,440"}));
     EXPECT_EQ(plain->rows[3].cells, (std::vector<std::string>{"ノート A5", "30", "△4,500"}));
     for (std::uint16_t i = 1; i < 6; ++i) {
-        auto turned = read(kTurned, i, true, true, false);
+        auto turned = read({kTurned, i, true, true, false});
         ASSERT_TRUE(turned.has_value()) << error_of(turned);
         ASSERT_EQ(turned->rows.size(), plain->rows.size()) << "page " << i;
         for (std::size_t k = 0; k < plain->rows.size(); ++k) {
@@ -369,18 +370,18 @@ TEST(Worker, TurnedAndCroppedPagesGiveThePlainPagesRows) {
 }
 
 TEST(Worker, PasswordsAndBrokenFiles) {
-    auto owner = read(kFixtures / "owner-password.pdf", 0, true, true, false);
+    auto owner = read({kFixtures / "owner-password.pdf", 0, true, true, false});
     ASSERT_TRUE(owner.has_value()) << error_of(owner);
     EXPECT_FALSE(owner->rows.empty());
     EXPECT_EQ(owner->rows[0].cells, (std::vector<std::string>{"御請求書"}));
 
-    auto user = read(kFixtures / "user-password.pdf", 0, true, true, false);
+    auto user = read({kFixtures / "user-password.pdf", 0, true, true, false});
     ASSERT_FALSE(user.has_value());
     EXPECT_EQ(user.error().message,
               "Error: PDFを開けません。破損やパスワード保護を確認してください\n\nCaused by:\n"
               "    password required or incorrect password\n");
     for (const char* name : {"truncated.pdf", "not-a-pdf.pdf"}) {
-        auto r = read(kFixtures / name, 0, true, false, false);
+        auto r = read({kFixtures / name, 0, true, false, false});
         ASSERT_FALSE(r.has_value()) << name;
         EXPECT_EQ(r.error().message.rfind(report("PDFを開けません。破損やパスワード保護を確認してください").substr(0, 60), 0),
                   0u)
@@ -392,7 +393,7 @@ TEST(Worker, FormFieldsAreDrawn) {
     json::Value expect = load_json(kFixtures / "form.json");
     const json::Value& page0 = member(expect, "pages")->items.at(0);
     const json::Value& field = *member(page0, "field");
-    auto r = read(kFixtures / "form.pdf", 0, false, false, false);
+    auto r = read({kFixtures / "form.pdf", 0, false, false, false});
     ASSERT_TRUE(r.has_value()) << error_of(r);
     const double scale = 1500.0 / number(page0, "width");
     // Just inside the field's left edge, below its text.
@@ -405,7 +406,7 @@ TEST(Worker, FormFieldsAreDrawn) {
 }
 
 TEST(Worker, CharacterLimitCountsWhiteSpace) {
-    auto at_limit = read(kFixtures / "chars-100000.pdf", 0, true, true, false);
+    auto at_limit = read({kFixtures / "chars-100000.pdf", 0, true, true, false});
     ASSERT_TRUE(at_limit.has_value()) << error_of(at_limit);
     EXPECT_FALSE(at_limit->rows.empty());
     auto over = run_worker({"--pdf-worker", (kFixtures / "chars-100001.pdf").string(), "0", "--text-only"});
@@ -416,7 +417,7 @@ TEST(Worker, CharacterLimitCountsWhiteSpace) {
 
 TEST(Worker, TextOnlyAndImageOnly) {
     const fs::path pdf = kFixtures / "text.pdf";
-    auto text = read(pdf, 0, true, true, false);
+    auto text = read({pdf, 0, true, true, false});
     ASSERT_TRUE(text.has_value()) << error_of(text);
     EXPECT_EQ(text->size, (std::pair<std::uint64_t, std::uint64_t>{0, 0}));
     EXPECT_TRUE(text->pixels.empty());
@@ -425,7 +426,7 @@ TEST(Worker, TextOnlyAndImageOnly) {
     EXPECT_EQ(text->count, 4);
 
     // Neither rows nor OCR: the OCR module is not needed for this.
-    auto image = read(pdf, 0, false, false, true);
+    auto image = read({pdf, 0, false, false, true});
     ASSERT_TRUE(image.has_value()) << error_of(image);
     EXPECT_TRUE(image->rows.empty());
     EXPECT_EQ(image->size, (std::pair<std::uint64_t, std::uint64_t>{1500, 2123}));
@@ -436,12 +437,12 @@ TEST(Worker, PagesThatNeedRecognition) {
     // A blank page and a page of spaces only go to the OCR engine, which
     // finds nothing on them.
     for (std::uint16_t page : {2, 3}) {
-        auto blank = read(pdf, page, true, true, false);
+        auto blank = read({pdf, page, true, true, false});
         ASSERT_TRUE(blank.has_value()) << error_of(blank);
         EXPECT_TRUE(blank->rows.empty()) << page;
     }
     // Forced OCR reads the text page from its picture.
-    auto forced = read(pdf, 0, true, true, true);
+    auto forced = read({pdf, 0, true, true, true});
     ASSERT_TRUE(forced.has_value()) << error_of(forced);
     ASSERT_FALSE(forced->rows.empty());
     std::string all;
@@ -454,27 +455,27 @@ TEST(Worker, PagesThatNeedRecognition) {
 }
 
 TEST(Worker, RefusedPathsAndPages) {
-    auto beyond = read(kFixtures / "text.pdf", 4, true, false, false);
+    auto beyond = read({kFixtures / "text.pdf", 4, true, false, false});
     EXPECT_EQ(error_of(beyond), report("page index 4 is out of range: the document has 4 pages"));
-    EXPECT_EQ(error_of(read(temp_dir(), 0, true, false, false)),
+    EXPECT_EQ(error_of(read({temp_dir(), 0, true, false, false})),
               report("PDFまたは画像ファイルを選択してください"));
     // Image documents go to image reading before PDFium is loaded.
     Env broken("BRISNEL_PDFIUM", "/nonexistent/pdfium.so");
     std::ofstream(temp_dir() / "scan.JPG") << "not a picture";
-    EXPECT_TRUE(error_of(read(temp_dir() / "scan.JPG", 0, true, false, false))
+    EXPECT_TRUE(error_of(read({temp_dir() / "scan.JPG", 0, true, false, false}))
                     .starts_with("Error: 画像を開けません。各辺10,000px以内のPNG・JPEGを選択してください\n\nCaused by:"));
-    EXPECT_EQ(error_of(read(temp_dir() / "scan.JPG", 1, true, false, false)), report("画像は1ページです"));
+    EXPECT_EQ(error_of(read({temp_dir() / "scan.JPG", 1, true, false, false})), report("画像は1ページです"));
 }
 
 TEST(Worker, PageSizeMustBePositiveAndFinite) {
     Env library("BRISNEL_PDFIUM", std::string(BRISNEL_TOUCH_PDFIUM));
     for (const char* width : {"0", "-1", "nan", "inf"}) {
         Env forced("BRISNEL_TEST_WIDTH", width);
-        EXPECT_EQ(error_of(read(kFixtures / "text.pdf", 0, true, false, false)), report("ページサイズが不正です"))
+        EXPECT_EQ(error_of(read({kFixtures / "text.pdf", 0, true, false, false})), report("ページサイズが不正です"))
             << width;
     }
     Env fine("BRISNEL_TEST_WIDTH", "595");
-    EXPECT_TRUE(read(kFixtures / "text.pdf", 0, true, true, false).has_value());
+    EXPECT_TRUE(read({kFixtures / "text.pdf", 0, true, true, false}).has_value());
 }
 
 TEST(Worker, LoadsPdfiumFromTheNamedFileOnly) {
@@ -482,18 +483,18 @@ TEST(Worker, LoadsPdfiumFromTheNamedFileOnly) {
     {
         // pdfium.so lies beside this program, yet is not tried.
         Env named("BRISNEL_PDFIUM", (temp_dir() / "missing-pdfium.so").string());
-        auto r = read(kFixtures / "text.pdf", 0, true, true, false);
+        auto r = read({kFixtures / "text.pdf", 0, true, true, false});
         EXPECT_EQ(error_of(r).rfind(load, 0), 0u) << error_of(r);
     }
     {
         Env bare("BRISNEL_PDFIUM", "pdfium.so");
-        auto r = read(kFixtures / "text.pdf", 0, true, true, false);
+        auto r = read({kFixtures / "text.pdf", 0, true, true, false});
         EXPECT_EQ(error_of(r), load + "BRISNEL_PDFIUM は絶対パスで指定してください: pdfium.so\n");
     }
     {
         // A library that lacks the functions.
         Env wrong("BRISNEL_PDFIUM", "/lib/x86_64-linux-gnu/libz.so.1");
-        auto r = read(kFixtures / "text.pdf", 0, true, true, false);
+        auto r = read({kFixtures / "text.pdf", 0, true, true, false});
         EXPECT_NE(error_of(r).find("function FPDF_InitLibrary not found"), std::string::npos) << error_of(r);
     }
 }
@@ -509,7 +510,7 @@ TEST(Worker, FileChangedWhileReading) {
     EXPECT_EQ(out.out, "");
     // Through the same library, an unchanged read succeeds.
     Env quiet("BRISNEL_TEST_REWRITE", std::nullopt);
-    auto r = read(copy, 0, true, false, false);
+    auto r = read({copy, 0, true, false, false});
     EXPECT_TRUE(r.has_value()) << error_of(r);
 }
 
@@ -586,7 +587,7 @@ int worker_main(int argc, char** argv) {
         if (args[i] == "--text-only") text_only = true;
         if (args[i] == "--ocr") ocr = true;
     }
-    auto done = brisnel::pdf::worker(args[1], *index, rows, text_only, ocr);
+    auto done = brisnel::workers::page_worker({args[1], *index, rows, text_only, ocr});
     return done ? 0 : failed(done.error());
 }
 

@@ -26,6 +26,8 @@ struct Area {
 
 // Confidence 0..255 and text.
 using Reading = std::pair<std::uint8_t, std::string>;
+// Per area, its two readings.
+using Readings = std::vector<std::array<Reading, 2>>;
 
 void write_area(json::Writer& w, const Area& area);
 Result<std::string> area_json(const Area& area);

@@ -14,8 +14,9 @@ Result<std::vector<Row>> recognize(std::span<const std::uint8_t> pixels, std::ui
     return parse_page_output(*output, width, height);
 }
 
-Result<Page> image_page(const std::filesystem::path& path, std::uint16_t index, bool rows, bool text_only) {
-    if (index != 0) return fail("画像は1ページです");
+Result<Page> image_page(const PageRequest& request) {
+    const std::filesystem::path& path = request.document;
+    if (request.page != 0) return fail("画像は1ページです");
     auto first = stamp(path);
     if (!first) return fail(first.error());
     auto image = load_image(path);
@@ -24,19 +25,19 @@ Result<Page> image_page(const std::filesystem::path& path, std::uint16_t index, 
     Page page;
     page.count = 1;
     page.source = *first;
-    if (rows) {
+    if (request.rows) {
         auto read = recognize(image->pixels, image->width, image->height);
         if (!read) return fail(read.error());
         page.rows = std::move(*read);
     }
-    if (!text_only) {
+    if (!request.text_only) {
         Image preview = preview_of(std::move(*image));
         page.size = {preview.width, preview.height};
         page.pixels = std::move(preview.pixels);
     }
     auto second = stamp(path);
     if (!second) return fail(second.error());
-    if (!(*second == *first)) return fail("読取中にファイルが変更されました");
+    if (!(*second == *first)) return fail(kChangedWhileReading);
     align_preview(page);
     return page;
 }

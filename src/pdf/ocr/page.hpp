@@ -9,6 +9,7 @@
 
 #include "core/error.hpp"
 #include "pdf/records.hpp"
+#include "pdf/request.hpp"
 
 namespace brisnel::pdf::ocr {
 
@@ -17,6 +18,6 @@ Result<std::vector<Row>> recognize(std::span<const std::uint8_t> pixels, std::ui
 
 // The page of an image document: always recognised when rows are wanted,
 // its preview scaled into 1800 x 2400 and turned by the page skew.
-Result<Page> image_page(const std::filesystem::path& path, std::uint16_t page, bool rows, bool text_only);
+Result<Page> image_page(const PageRequest& request);
 
 }  // namespace brisnel::pdf::ocr

@@ -4,22 +4,19 @@
 // bytes, little-endian), then the preview's RGBA pixels. Nothing is written
 // unless the whole answer is ready.
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "core/error.hpp"
 #include "pdf/records.hpp"
+#include "pdf/request.hpp"
 
-namespace brisnel::pdf {
+namespace brisnel::workers {
 
 inline constexpr int kMaxTextChars = 100'000;
 inline constexpr const char* kTooManyChars = "ページ内の文字数が試作上限を超えています";
-inline constexpr const char* kBadPageSize = "ページサイズが不正です";
-inline constexpr const char* kChangedWhileReading = "読取中にファイルが変更されました";
 
-// rows: false for "--image-only"; text_only: "--text-only"; ocr: "--ocr".
-Status worker(const std::filesystem::path& document, std::uint16_t page, bool rows, bool text_only, bool ocr);
+// The worker's body: the page read as asked, the answer written.
+Status page_worker(const pdf::PageRequest& request);
 
 // Characters of the text layer that never become glyphs: controls, U+007F
 // to U+009F, codes that are no Unicode scalar value, and every Unicode
@@ -28,7 +25,7 @@ bool text_layer_skips(unsigned int code);
 
 // The answer's length field and JSON, and the whole answer written to a
 // file descriptor.
-Result<std::string> answer_head(const Page& page);
-Status write_answer(const Page& page, int fd);
+Result<std::string> answer_head(const pdf::Page& page);
+Status write_answer(const pdf::Page& page, int fd);
 
-}  // namespace brisnel::pdf
+}  // namespace brisnel::workers

@@ -1,4 +1,4 @@
-#include "pdf/worker.hpp"
+#include "workers/page.hpp"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pdf/engine.hpp"
 #include "core/text.hpp"
+#include "pdf/engine.hpp"
 #include "pdf/lines.hpp"
 #include "pdf/ocr/image.hpp"
 #include "pdf/ocr/page.hpp"
@@ -18,9 +18,19 @@
 #include "pdf/stamp.hpp"
 #include "platform/process.hpp"
 
-namespace brisnel::pdf {
+namespace brisnel::workers {
 
 namespace fs = std::filesystem;
+
+using pdf::Api;
+using pdf::Document;
+using pdf::Engine;
+using pdf::Glyph;
+using pdf::Page;
+using pdf::PdfPage;
+using pdf::RenderSize;
+using pdf::Row;
+using pdf::Stamp;
 
 bool text_layer_skips(unsigned int code) {
     if (!is_scalar(code)) return true;
@@ -71,58 +81,59 @@ Result<std::vector<Row>> text_rows(const Engine& e, const PdfPage& page) {
         g.height = box.extent > 1.0f ? box.extent : 1.0f;
         glyphs.push_back(std::move(g));
     }
-    return lines(std::move(glyphs), page.height(), page.width(), false);
+    return pdf::lines(std::move(glyphs), page.height(), page.width(), false);
 }
 
 Result<std::vector<Row>> ocr_rows(const Engine& e, const Document& doc, const PdfPage& page) {
-    const RenderSize size = ocr_size(page.width(), page.height());
-    auto picture = render(e, doc, page, size.width, size.height);
+    const RenderSize size = pdf::ocr_size(page.width(), page.height());
+    auto picture = pdf::render(e, doc, page, size.width, size.height);
     if (!picture) return fail(picture.error());
-    return ocr::recognize(picture->pixels, picture->width, picture->height);
+    return pdf::ocr::recognize(picture->pixels, picture->width, picture->height);
 }
 
 Status changed_check(const Stamp& first, const fs::path& path) {
-    auto second = stamp(path);
+    auto second = pdf::stamp(path);
     if (!second) return fail(second.error());
-    if (!(*second == first)) return fail(kChangedWhileReading);
+    if (!(*second == first)) return fail(pdf::kChangedWhileReading);
     return {};
 }
 
 // Everything PDFium holds is released when this returns: the page, the
 // document and, last, the library itself, also when it fails.
-Result<Page> read_pdf(const fs::path& path, std::uint16_t index, bool rows_wanted, bool text_only, bool ocr) {
-    auto e = engine();
+Result<Page> read_pdf(const pdf::PageRequest& request) {
+    const fs::path& path = request.document;
+    auto e = pdf::engine();
     if (!e) return fail(e.error());
-    auto first = stamp(path);
+    auto first = pdf::stamp(path);
     if (!first) return fail(first.error());
     auto doc = Document::open(*e, path);
-    if (!doc) return fail(doc.error().context(kPdfOpen));
-    auto page = PdfPage::load(*doc, index);
+    if (!doc) return fail(doc.error().context(pdf::kPdfOpen));
+    auto page = PdfPage::load(*doc, request.page);
     if (!page) return fail(page.error());
     const float w = page->width(), h = page->height();
-    if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) return fail(kBadPageSize);
+    if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) return fail(pdf::kBadPageSize);
 
     Page out;
     const int count = doc->page_count();
     out.count = static_cast<std::uint16_t>(count > 65535 ? 65535 : count);
     out.source = *first;
-    if (rows_wanted) {
-        Result<std::vector<Row>> rows = ocr ? ocr_rows(*e, *doc, *page) : text_rows(*e, *page);
-        if (rows && rows->empty() && !ocr) rows = ocr_rows(*e, *doc, *page);
+    if (request.rows) {
+        Result<std::vector<Row>> rows = request.ocr ? ocr_rows(*e, *doc, *page) : text_rows(*e, *page);
+        if (rows && rows->empty() && !request.ocr) rows = ocr_rows(*e, *doc, *page);
         if (!rows) return fail(rows.error());
         out.rows = std::move(*rows);
     }
-    if (text_only) {
+    if (request.text_only) {
         if (auto s = changed_check(*first, path); !s) return fail(s.error());
         return out;
     }
-    const RenderSize size = preview_size(w, h);
-    auto picture = render(*e, *doc, *page, size.width, size.height);
+    const RenderSize size = pdf::preview_size(w, h);
+    auto picture = pdf::render(*e, *doc, *page, size.width, size.height);
     if (!picture) return fail(picture.error());
     if (auto s = changed_check(*first, path); !s) return fail(s.error());
     out.size = {picture->width, picture->height};
     out.pixels = std::move(picture->pixels);
-    align_preview(out);
+    pdf::align_preview(out);
     return out;
 }
 
@@ -139,7 +150,7 @@ Status write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 Result<std::string> answer_head(const Page& page) {
-    auto text = page_json(page);
+    auto text = pdf::page_json(page);
     if (!text) return fail(text.error());
     if (text->size() > 0xFFFFFFFFu) return fail("page record too long for the answer");
     const auto n = static_cast<std::uint32_t>(text->size());
@@ -157,12 +168,11 @@ Status write_answer(const Page& page, int fd) {
     return write_all(fd, std::string_view(reinterpret_cast<const char*>(page.pixels.data()), page.pixels.size()));
 }
 
-Status worker(const fs::path& document, std::uint16_t page, bool rows, bool text_only, bool ocr) {
+Status page_worker(const pdf::PageRequest& request) {
     platform::ignore_sigpipe();
-    Result<Page> read = ocr::is_image(document) ? ocr::image_page(document, page, rows, text_only)
-                                            : read_pdf(document, page, rows, text_only, ocr);
+    Result<Page> read = pdf::ocr::is_image(request.document) ? pdf::ocr::image_page(request) : read_pdf(request);
     if (!read) return fail(read.error());
     return write_answer(*read, STDOUT_FILENO);
 }
 
-}  // namespace brisnel::pdf
+}  // namespace brisnel::workers
