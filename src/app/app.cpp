@@ -96,13 +96,7 @@ double take_repaint_wait() {
 Setup Setup::window() {
     Setup setup;
     auto where = store::location();
-    if (!where) {
-        setup.store = std::unexpected(where.error().message);
-    } else if (auto opened = store::Store::open(*where); !opened) {
-        setup.store = std::unexpected(opened.error().message);
-    } else {
-        setup.store = std::move(*opened);
-    }
+    setup.store = where ? store::Store::open(*where) : fail(std::move(where.error()));
     setup.reader = Reader::worker();
     setup.spawn = spawn_detached;
     setup.repaint = RepaintSource::window();
@@ -164,7 +158,7 @@ void App::open_as(std::vector<std::filesystem::path> paths, bool ocr) {
         if (!db) return;
         auto loaded = settings::Manager::load(*db);
         if (!loaded) {
-            status = loaded.error().message;
+            status = user_sentence(loaded.error());
             return;
         }
         loaded->preview_file(paths.front());
@@ -220,7 +214,7 @@ void App::take(Message message) {
     Doc& doc = docs[message.doc];
     doc.loading = false;
     if (!message.result) {
-        route_error(doc, message.page, std::move(message.result.error()));
+        route_error(doc, message.page, user_sentence(message.result.error()));
         return;
     }
     if (auto* identity = std::get_if<Identity>(&*message.result)) {
@@ -229,7 +223,7 @@ void App::take(Message message) {
             auto found = db->choices(key.key, key.remainder);
             if (!found) {
                 // Key and stamp stay unset, so a retry identifies again.
-                doc.error = found.error().message;
+                doc.error = user_sentence(found.error());
                 return;
             }
             doc.choices = std::move(*found);
@@ -259,12 +253,12 @@ void App::take_page(Doc& doc, std::size_t index, std::uint16_t page, pdf::Page p
         if (db && doc.work) {
             auto state = db->state(*doc.work, page);
             if (!state) {
-                doc.error = state.error().message;
+                doc.error = user_sentence(state.error());
                 return;
             }
             if (*state) {
                 if (auto restored = restore(sheet, **state); !restored) {
-                    doc.error = restored.error().message;
+                    doc.error = user_sentence(restored.error());
                     return;
                 }
             }
@@ -272,10 +266,10 @@ void App::take_page(Doc& doc, std::size_t index, std::uint16_t page, pdf::Page p
         Sheet& kept = doc.sheets.emplace(page, std::move(sheet)).first->second;
         if (db) {
             if (page == doc.page) {
-                if (auto saved = doc.checkpoint(*db); !saved) doc.save_error = saved.error().message;
+                if (auto saved = doc.checkpoint(*db); !saved) doc.save_error = user_sentence(saved.error());
             } else if (doc.key) {
                 const std::vector<pdf::Row>& rows = kept.read_rows ? *kept.read_rows : kept.rows;
-                if (auto cached = db->cache(*doc.key, page, rows); !cached) doc.save_error = cached.error().message;
+                if (auto cached = db->cache(*doc.key, page, rows); !cached) doc.save_error = user_sentence(cached.error());
             }
         }
     }
@@ -329,7 +323,7 @@ void App::start_loaders() {
         if (doc.key && db) {
             auto rows = db->result(*doc.key, *target);
             if (!rows) {
-                doc.error = rows.error().message;
+                doc.error = user_sentence(rows.error());
                 repaint.request();
                 continue;
             }

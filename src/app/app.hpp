@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -92,8 +91,8 @@ struct PageTexture {
 // window uses `Setup::window()`; tests put a temporary store, a fake page
 // reader, their own thread start and repaint counter here.
 struct Setup {
-    // The open store, or the outermost sentence of why it could not be opened.
-    std::expected<store::Store, std::string> store = std::unexpected(std::string());
+    // The open store, or why it could not be opened.
+    Result<store::Store> store = fail(Error());
     std::shared_ptr<const Reader> reader;  // how loader threads reach documents
     Spawn spawn;                           // how loader threads start
     RepaintSource repaint;                 // repaint requests of the interface and the loaders
@@ -151,7 +150,7 @@ public:
     Modal modal = Modal::None;
     std::string status;
     bool reveal = false;  // the table view is to scroll its selected row into view
-    std::expected<store::Store, std::string> store = std::unexpected(std::string());
+    Result<store::Store> store = fail(Error());
     std::optional<settings::Manager> manager;  // the settings manager, open while set
     // The column-boundary editor and the export window join here with the
     // frame loop.

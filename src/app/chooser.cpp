@@ -40,10 +40,10 @@ void take_choice(Doc& doc, store::Store* store, const Choice& choice) {
     if (continued && store) {
         auto text = store->rules(*continued);
         if (!text) {
-            doc.save_error = text.error().message;
+            doc.save_error = user_sentence(text.error());
         } else if (*text) {
             auto rules = brisnel::analysis::Rules::read(**text);
-            if (!rules) doc.save_error = rules.error().message;
+            if (!rules) doc.save_error = user_sentence(rules.error());
             else doc.rules = std::move(*rules);
         }
     }

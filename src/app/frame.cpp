@@ -467,7 +467,7 @@ void App::update() {
     if (current < docs.size()) {
         if (store::Store* db = open_store()) {
             if (auto saved = docs[current].checkpoint(*db); !saved) {
-                docs[current].save_error = saved.error().message;
+                docs[current].save_error = user_sentence(saved.error());
                 repaint.request();
             }
         }

@@ -114,7 +114,7 @@ void draw_home(App& app, bool dragging, platform::Dialogs& dialogs) {
     case HomeChoice::Open: {
         auto chosen = dialogs.open_files(document_filter());
         if (!chosen) {
-            app.status = chosen.error().message;
+            app.status = user_sentence(chosen.error());
         } else if (!chosen->empty()) {
             app.open_as(std::move(*chosen), false);
         }

@@ -66,16 +66,16 @@ Status hash_file(const std::filesystem::path& path, Hasher& hasher) {
     }
 }
 
-std::expected<Loaded, std::string> load(Job& job) {
+Result<Loaded> load(Job& job) {
     if (job.identify) {
         auto identity = identify(job.path, job.reader->stamp);
-        if (!identity) return std::unexpected(std::move(identity.error().message));
+        if (!identity) return fail(std::move(identity.error()));
         return Loaded(std::move(*identity));
     }
     if (job.background && job.cached) {
         // The rows are known; only the file's identity is checked.
         auto stamp = job.reader->stamp(job.path);
-        if (!stamp) return std::unexpected(std::move(stamp.error().message));
+        if (!stamp) return fail(std::move(stamp.error()));
         pdf::Page page;
         page.source = *stamp;
         page.rows = std::move(*job.cached);
@@ -85,7 +85,7 @@ std::expected<Loaded, std::string> load(Job& job) {
     const bool rows = !job.cached || job.background;
     auto page = job.reader->read({.document = job.path, .page = job.page, .rows = rows, .text_only = job.background,
                                   .ocr = job.ocr});
-    if (!page) return std::unexpected(std::move(page.error().message));
+    if (!page) return fail(std::move(page.error()));
     if (job.cached) {
         page->rows = std::move(*job.cached);
         pdf::align_preview(*page);
@@ -96,11 +96,11 @@ std::expected<Loaded, std::string> load(Job& job) {
 }  // namespace
 
 void run(Job job) {
-    Message message{job.doc, job.page, std::unexpected(std::string(kLoaderAborted))};
+    Message message{job.doc, job.page, fail(kLoaderAborted)};
     try {
         message.result = load(job);
     } catch (...) {
-        message.result = std::unexpected(std::string(kLoaderAborted));
+        message.result = fail(kLoaderAborted);
     }
     try {
         job.sender.send(std::move(message));

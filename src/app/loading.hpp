@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,11 +45,11 @@ struct Identity {
 using Loaded = std::variant<Identity, pdf::Page>;
 
 // One loader's one message: the document index, the page the job was for and
-// the result or the outermost sentence of its failure.
+// the result or its failure.
 struct Message {
     std::size_t doc = 0;
     std::uint16_t page = 0;
-    std::expected<Loaded, std::string> result;
+    Result<Loaded> result;
 };
 
 // The document's source key, "read-v8:" followed by the remainder, and the

@@ -39,6 +39,10 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 
+// What a screen shows of an error: its outermost sentence. The causes stay
+// for the reports of processes and for hover texts.
+inline const std::string& user_sentence(const Error& error) { return error.message; }
+
 template <class T>
 using Result = std::expected<T, Error>;
 using Status = std::expected<void, Error>;

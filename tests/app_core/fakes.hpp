@@ -139,7 +139,7 @@ inline App make_app(FakeReader& reader, QueuedSpawn& spawn, std::vector<fs::path
                     std::optional<fs::path> database = std::nullopt, Counter counter = {}) {
     Setup setup;
     if (database) setup.store = open_store(*database);
-    else setup.store = std::unexpected(std::string("保存場所がありません"));
+    else setup.store = fail("保存場所がありません");
     setup.reader = reader.reader();
     setup.spawn = spawn.spawn();
     setup.repaint = counter.source();

@@ -140,7 +140,7 @@ TEST(LoaderJob, ExceptionEndsAsTheDocumentsErrorAndStillRepaints) {
     job.path = "/d/a.pdf";
     job.repaint = source.handle();
     Message m = run_job(fake, std::move(job));
-    EXPECT_EQ(m.result.error(), "原稿の処理が中断されました");
+    EXPECT_EQ(m.result.error().message, "原稿の処理が中断されました");
     EXPECT_EQ(counter.count->load(), 1);
 }
 

@@ -52,7 +52,7 @@ bool wait_until(Done done) {
 
 Setup threaded(const std::shared_ptr<const Reader>& reader, Counter counter) {
     Setup setup;
-    setup.store = std::unexpected(std::string("保存場所がありません"));
+    setup.store = fail("保存場所がありません");
     setup.reader = reader;
     setup.spawn = spawn_detached;
     setup.repaint = counter.source();

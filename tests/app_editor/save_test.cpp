@@ -53,13 +53,13 @@ public:
         editor.bounds = kGrid;
     }
     ~AppEditorSave() override {
-        slot = std::unexpected(std::string());
+        slot = fail(Error());
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
 
     void reopen() {
-        slot = std::unexpected(std::string());
+        slot = fail(Error());
         auto s = store::Store::open(dir_ / "work-v1.sqlite3");
         if (!s) throw std::runtime_error(s.error().joined());
         slot = std::move(*s);
@@ -82,7 +82,7 @@ public:
     }
 
     fs::path dir_;
-    StoreSlot slot = std::unexpected(std::string());
+    StoreSlot slot = fail(Error());
     Doc doc;
     Editor editor;
 };
@@ -102,7 +102,7 @@ TEST_F(AppEditorSave, OpensFromTheSheetThenTheGuessThenThePage) {
     EXPECT_TRUE(e.status.empty());
     EXPECT_TRUE(e.grids.empty());
 
-    StoreSlot closed = std::unexpected(std::string("保存場所がありません"));
+    StoreSlot closed = fail("保存場所がありません");
     const Editor offline = Editor::new_(projected, 2, guess, closed);
     EXPECT_TRUE(offline.grids.empty());
     EXPECT_TRUE(offline.status.empty());
@@ -139,7 +139,7 @@ TEST_F(AppEditorSave, ChecksInOrder) {
         std::string expected;
     };
     const Case cases[] = {
-        {"store closed", [](AppEditorSave& t) { t.slot = std::unexpected(std::string("保存場所がありません")); },
+        {"store closed", [](AppEditorSave& t) { t.slot = fail("保存場所がありません"); },
          false, "保存場所がありません"},
         {"range after the page", [](AppEditorSave& t) { t.editor.from = 4, t.editor.to = 5; }, false,
          "現在のページを含む範囲を指定してください"},

@@ -52,7 +52,7 @@ protected:
     }
 
     Doc doc;
-    StoreSlot store = std::unexpected(std::string("保存場所がありません"));
+    StoreSlot store = fail("保存場所がありません");
     Editor editor;
 };
 

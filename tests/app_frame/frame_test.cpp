@@ -310,7 +310,7 @@ TEST_F(FrameTest, FilesDroppedOverAWindowAreIgnoredForGood) {
 TEST_F(FrameTest, EditorWithoutPreviewLeavesTheWindowBlankAndTakesNothing) {
     Doc& doc = document();
     app.editor = calibration::Editor::new_(doc.sheets.at(0), 0, std::nullopt, app.store);
-    app.sender.send(Message{0, 0, std::unexpected(std::string("届いた結果"))});
+    app.sender.send(Message{0, 0, fail("届いた結果")});
     app.host.dropped = {dir.path() / "b.pdf"};
     frames.frame(app);
     EXPECT_EQ(ImGui::GetDrawData()->CmdListsCount, 0);

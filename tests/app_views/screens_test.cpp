@@ -59,7 +59,7 @@ void click(Headless& ui, ImVec2 at, const std::function<void()>& body) {
 
 App bare_app() {
     Setup setup;
-    setup.store = std::unexpected(std::string("保存場所がありません"));
+    setup.store = fail("保存場所がありません");
     return App::create({}, Texture(), Texture(), std::move(setup));
 }
 

@@ -97,7 +97,7 @@ Editor Editor::new_(const Sheet& sheet, std::uint16_t page, std::optional<Bounds
     if (store) {
         auto grids = stored_grids(*store);
         if (grids) editor.grids = std::move(*grids);
-        else editor.status = grids.error().message;
+        else editor.status = user_sentence(grids.error());
     }
     editor.guess = std::move(guess);
     const auto number = static_cast<std::uint16_t>(std::min<int>(page + 1, 65535));
@@ -345,7 +345,7 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
 
     if (save_clicked || remove_clicked) {
         if (auto saved = save(doc, store, remove_clicked); saved) return true;
-        else status = saved.error().message;
+        else status = user_sentence(saved.error());
     }
 
     // Tool row.

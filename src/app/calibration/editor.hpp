@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,9 +32,9 @@ using table::Bounds;
 using table::Range;
 using table::Sheet;
 
-// The store as the application holds it: open, or the sentence of why it
-// could not be opened.
-using StoreSlot = std::expected<store::Store, std::string>;
+// The store as the application holds it: open, or why it could not be
+// opened.
+using StoreSlot = Result<store::Store>;
 
 // A line of the working boundaries: the top line, the bottom line, or a cut
 // by its index in `cuts`.

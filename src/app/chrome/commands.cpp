@@ -199,8 +199,6 @@ constexpr std::array<Action, 7> kToolbarLeft = {Action::Open,       Action::Open
                                                 Action::Export};
 constexpr std::array<Action, 3> kToolbarRight = {Action::ShowSideBySide, Action::ShowTable, Action::ShowBatch};
 
-std::string outermost(const Error& error) { return error.message; }
-
 }  // namespace
 
 std::span<const Action> all_actions() { return kAll; }
@@ -307,7 +305,7 @@ void run(App& app, Action action, Services& services) {
     const auto open = [&](const platform::FileFilter& filter, bool ocr) {
         auto chosen = dialogs.open_files(filter);
         if (!chosen) {
-            app.status = outermost(chosen.error());
+            app.status = user_sentence(chosen.error());
             return;
         }
         // A cancelled dialog gives no paths, and opening none changes nothing.
@@ -329,7 +327,7 @@ void run(App& app, Action action, Services& services) {
         if (manager) {
             app.manager = std::move(*manager);
         } else {
-            app.status = outermost(manager.error());
+            app.status = user_sentence(manager.error());
         }
         return;
     }
@@ -380,7 +378,7 @@ void run(App& app, Action action, Services& services) {
         const Sheet* sheet = app.visible_sheet();
         const Status saved =
             doc.toggle_header(sheet, doc.page, app.open_store());
-        if (!saved) doc.save_error = outermost(saved.error());
+        if (!saved) doc.save_error = user_sentence(saved.error());
         return;
     }
     case Action::ShowAnalysis: {
@@ -458,7 +456,7 @@ std::string corrections_text(std::size_t count) {
 // --- The status bar ------------------------------------------------------
 
 Badge badge(const App& app) {
-    if (!app.store) return Badge{kNoStore, true, app.store.error()};
+    if (!app.store) return Badge{kNoStore, true, user_sentence(app.store.error())};
     for (const Doc& doc : app.docs) {
         if (doc.save_error) return Badge{kSaveFailed, true, *doc.save_error};
     }

@@ -181,7 +181,7 @@ void Dialog::choose(Services& services) {
     const platform::FileFilter filter{label(kind), {extension(kind)}};
     auto chosen = dialogs.save_file(filter, proposed_name(name, suffix, kind));
     if (!chosen) {
-        message = chosen.error().message;
+        message = user_sentence(chosen.error());
         return;
     }
     if (!*chosen) return;  // cancelled
