@@ -1,13 +1,12 @@
 #include "app/app.hpp"
 
-#include <GL/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "app/texture.hpp"
+#include "app/ui/texture.hpp"
 #include "core/text.hpp"
 #include "platform/platform.hpp"
 #include "table/guess.hpp"
@@ -15,59 +14,6 @@
 namespace brisnel::app {
 
 using table::Sheet;
-
-Texture::Texture(Texture&& other) noexcept
-    : name_(std::exchange(other.name_, 0)), width_(other.width_), height_(other.height_) {}
-
-Texture& Texture::operator=(Texture&& other) noexcept {
-    if (this != &other) {
-        if (name_) glDeleteTextures(1, &name_);
-        name_ = std::exchange(other.name_, 0);
-        width_ = other.width_;
-        height_ = other.height_;
-    }
-    return *this;
-}
-
-Texture::~Texture() {
-    if (name_) glDeleteTextures(1, &name_);
-}
-
-Texture Texture::upload(const std::uint8_t* rgba, int width, int height) {
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    Texture t;
-    glGenTextures(1, &t.name_);
-    glBindTexture(GL_TEXTURE_2D, t.name_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    t.width_ = width;
-    t.height_ = height;
-    return t;
-}
-
-ImTextureID Texture::id() const { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name_)); }
-
-namespace {
-
-void premultiplied_blend(const ImDrawList*, const ImDrawCmd*) { glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
-
-}  // namespace
-
-void paint_premultiplied(ImDrawList* list, const Texture& texture, ImVec2 min, ImVec2 max, float opacity) {
-    if (!texture) return;
-    // A premultiplied colour fades by scaling all four channels alike.
-    const int a = static_cast<int>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
-    list->AddCallback(premultiplied_blend, nullptr);
-    list->AddImage(texture.id(), min, max, ImVec2(0, 0), ImVec2(1, 1), IM_COL32(a, a, a, a));
-    list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
-}
 
 namespace {
 
@@ -101,16 +47,16 @@ Setup Setup::window() {
     setup.spawn = spawn_detached;
     setup.repaint = RepaintSource::window();
     setup.upload = [](const pdf::Page& page) {
-        return upload_preview(page.pixels, page.size.first, page.size.second);
+        return ui::upload_preview(page.pixels, page.size.first, page.size.second);
     };
     return setup;
 }
 
-App App::create(std::vector<std::filesystem::path> paths, Texture icon, Texture picture) {
+App App::create(std::vector<std::filesystem::path> paths, ui::Texture icon, ui::Texture picture) {
     return create(std::move(paths), std::move(icon), std::move(picture), Setup::window());
 }
 
-App App::create(std::vector<std::filesystem::path> paths, Texture icon, Texture picture, Setup setup) {
+App App::create(std::vector<std::filesystem::path> paths, ui::Texture icon, ui::Texture picture, Setup setup) {
     App app;
     app.icon = std::move(icon);
     app.picture = std::move(picture);
@@ -279,8 +225,8 @@ void App::take_page(Doc& doc, std::size_t index, std::uint16_t page, pdf::Page p
         // A preview the toolkit cannot take still counts as the one on screen
         // (with an empty texture); otherwise the page would be asked for again
         // and again.
-        std::optional<Texture> texture = upload ? upload(p) : std::nullopt;
-        page_texture = PageTexture{index, page, texture ? std::move(*texture) : Texture()};
+        std::optional<ui::Texture> texture = upload ? upload(p) : std::nullopt;
+        page_texture = PageTexture{index, page, texture ? std::move(*texture) : ui::Texture()};
     }
 }
 

@@ -22,40 +22,11 @@
 #include "app/loading.hpp"
 #include "app/repaint.hpp"
 #include "app/settings/manager.hpp"
+#include "app/ui/texture.hpp"
 #include "store/store.hpp"
 #include "table/bounds.hpp"
 
 namespace brisnel::app {
-
-// A texture of the GUI toolkit (an OpenGL texture); released when dropped.
-class Texture {
-public:
-    Texture() = default;
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
-    Texture(Texture&& other) noexcept;
-    Texture& operator=(Texture&& other) noexcept;
-    ~Texture();
-
-    // Uploads 8-bit RGBA pixels, row by row, with linear filtering, clamped
-    // at the edges and without mipmaps. Needs the window's drawing context.
-    static Texture upload(const std::uint8_t* rgba, int width, int height);
-
-    [[nodiscard]] ImTextureID id() const;
-    [[nodiscard]] int width() const { return width_; }
-    [[nodiscard]] int height() const { return height_; }
-    explicit operator bool() const { return name_ != 0; }
-
-private:
-    unsigned name_ = 0;
-    int width_ = 0;
-    int height_ = 0;
-};
-
-// Draws a texture whose colours are premultiplied by alpha (the toolkit's
-// renderer otherwise blends straight alpha, which leaves dark fringes).
-// `opacity` fades it evenly.
-void paint_premultiplied(ImDrawList* list, const Texture& texture, ImVec2 min, ImVec2 max, float opacity = 1.0f);
 
 // Asks the window for another frame (the interface thread only). Background
 // threads ask through a `Repaint` handle, which stays harmless once the
@@ -84,7 +55,7 @@ enum class Modal { None, Help, About };
 struct PageTexture {
     std::size_t doc = 0;
     std::uint16_t page = 0;
-    Texture texture;
+    ui::Texture texture;
 };
 
 // What the application is built with besides its paths and textures. The
@@ -97,7 +68,7 @@ struct Setup {
     Spawn spawn;                           // how loader threads start
     RepaintSource repaint;                 // repaint requests of the interface and the loaders
     // Uploads an arriving preview as the texture "page"; none when it cannot.
-    std::function<std::optional<Texture>(const pdf::Page&)> upload;
+    std::function<std::optional<ui::Texture>(const pdf::Page&)> upload;
 
     // The store at its location, the page worker, detached threads, the
     // window's event loop and the toolkit's textures.
@@ -109,8 +80,8 @@ public:
     // Builds the application when the window opens: `paths` are the document
     // paths from the command line, `icon` the texture "brisnel" and `picture`
     // the texture "brisnel-background". Opens the store, then the paths.
-    static App create(std::vector<std::filesystem::path> paths, Texture icon, Texture picture);
-    static App create(std::vector<std::filesystem::path> paths, Texture icon, Texture picture, Setup setup);
+    static App create(std::vector<std::filesystem::path> paths, ui::Texture icon, ui::Texture picture);
+    static App create(std::vector<std::filesystem::path> paths, ui::Texture icon, ui::Texture picture, Setup setup);
 
     // Draws one frame into the whole window.
     void update();
@@ -137,8 +108,8 @@ public:
     // The open store, or null when it is unavailable.
     store::Store* open_store() { return store ? &*store : nullptr; }
 
-    Texture icon;     // the application icon, drawn by the views
-    Texture picture;  // the picture painted beneath some views
+    ui::Texture icon;     // the application icon, drawn by the views
+    ui::Texture picture;  // the picture painted beneath some views
     Sender<Message> sender;      // cloned into every loader thread
     Receiver<Message> receiver;  // drained by `poll`
     std::optional<PageTexture> page_texture;
@@ -179,7 +150,7 @@ public:
     std::shared_ptr<const Reader> reader;
     Spawn spawn;
     RepaintSource repaint;
-    std::function<std::optional<Texture>(const pdf::Page&)> upload;
+    std::function<std::optional<ui::Texture>(const pdf::Page&)> upload;
 
 private:
     App() = default;

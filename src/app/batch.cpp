@@ -7,18 +7,19 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/chrome/button.hpp"
-#include "app/icons/colours.hpp"
 #include "app/icons/icons.hpp"
 #include "app/icons/painter.hpp"
+#include "app/ui/button.hpp"
+#include "app/ui/palette.hpp"
+#include "app/ui/text.hpp"
+#include "app/ui/tool.hpp"
 #include "app/view_rules.hpp"
-#include "app/view_text.hpp"
 
 namespace brisnel::app {
 
 namespace {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 constexpr float kMarginX = 12.0f;
 constexpr float kNumberCell = 36.0f;
@@ -61,14 +62,14 @@ void heads(float width, float name_w) {
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const float frame_h = kHeadHeight + 2.0f * kHeadMarginY;
     ImGui::GetWindowDrawList()->AddRectFilled(top, ImVec2(top.x + width, top.y + frame_h), colour::bar_fill);
-    const look::TextLook head{.colour = colour::muted, .bold = true};
+    const ui::TextLook head{.colour = colour::muted, .bold = true};
     const float y = top.y + kHeadMarginY;
     float x = top.x + kMarginX;
     const std::pair<const char*, float> cells[] = {
         {"No.", kNumberCell}, {"原稿", name_w}, {"読込状況", kStatusCell}, {"修正", kCorrectionCell}};
     for (const auto& [title, w] : cells) {
-        place(x, y, kHeadHeight, look::text_size(title, head).y);
-        look::text(title, head, w);
+        place(x, y, kHeadHeight, ui::text_size(title, head).y);
+        ui::text(title, head, w);
         x += w;
     }
     ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + frame_h));
@@ -80,34 +81,34 @@ bool status_cell(Doc& doc, float x, float y) {
     switch (batch_status(doc.error.has_value(), !doc.choices.empty(), doc.loading, doc.pages)) {
     case BatchStatus::Failed: {
         place(x, y, kLineHeight, text_h);
-        look::text("読込失敗", {.colour = colour::warning});
-        look::hover_text(*doc.error);
+        ui::text("読込失敗", {.colour = colour::warning});
+        ui::hover_text(*doc.error);
         ImGui::SameLine();
-        place(ImGui::GetCursorScreenPos().x, y, kLineHeight, button_size("再試行").y);
-        if (button("再試行", false)) doc.error.reset();
+        place(ImGui::GetCursorScreenPos().x, y, kLineHeight, ui::button_size("再試行").y);
+        if (ui::button("再試行", false)) doc.error.reset();
         return false;
     }
     case BatchStatus::Saved:
         place(x, y, kLineHeight, text_h);
-        look::text("保存済みの作業あり", {.colour = colour::accent});
+        ui::text("保存済みの作業あり", {.colour = colour::accent});
         return false;
     case BatchStatus::Loading:
         place(x, y, kLineHeight, 16.0f);
-        look::spinner(8.0f, colour::accent);
+        ui::spinner(8.0f, colour::accent);
         ImGui::SameLine();
         place(ImGui::GetCursorScreenPos().x, y, kLineHeight, text_h);
-        look::text("読込中");
+        ui::text("読込中");
         return true;
     case BatchStatus::Progress:
         place(x, y, kLineHeight, kProgressHeight);
         progress(batch_progress(doc.sheets.size(), doc.pages));
         ImGui::SameLine();
         place(ImGui::GetCursorScreenPos().x, y, kLineHeight, text_h);
-        look::text(pages_text(doc.sheets.size(), doc.pages));
+        ui::text(pages_text(doc.sheets.size(), doc.pages));
         return false;
     case BatchStatus::Waiting:
         place(x, y, kLineHeight, text_h);
-        look::text("待機中");
+        ui::text("待機中");
         return false;
     }
     return false;
@@ -125,14 +126,14 @@ LineResult document_line(Doc& doc, std::size_t index, bool current, float width,
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(top, ImVec2(top.x + width, top.y + frame_h), current ? colour::highlight : colour::white);
 
-    look::push_index(index);
+    ui::push_index(index);
     const float y = top.y + kLineMarginY;
     float x = top.x + kMarginX;
     const float text_h = ImGui::GetFontSize();
 
-    const look::TextLook number{.colour = colour::muted, .bold = true};
+    const ui::TextLook number{.colour = colour::muted, .bold = true};
     place(x, y, kLineHeight, text_h);
-    look::text(line_number(index), number, kNumberCell);
+    ui::text(line_number(index), number, kNumberCell);
     x += kNumberCell;
 
     place(x, y, kLineHeight, kIconSquare);
@@ -142,9 +143,9 @@ LineResult document_line(Doc& doc, std::size_t index, bool current, float width,
     place(name_x, y, kLineHeight, text_h);
     const std::string name = doc.name();
     const float room = std::max(1.0f, x + name_w - name_x - 4.0f);
-    const look::TextItem shown = look::text(name, {.bold = true}, room, ImGui::GetID("##name"));
+    const ui::TextItem shown = ui::text(name, {.bold = true}, room, ImGui::GetID("##name"));
     if (shown.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    look::hover_text(doc.path.string());
+    ui::hover_text(doc.path.string());
     result.chosen = shown.clicked;
     x += name_w;
 
@@ -152,13 +153,13 @@ LineResult document_line(Doc& doc, std::size_t index, bool current, float width,
     x += kStatusCell;
 
     place(x, y, kLineHeight, text_h);
-    look::text(count_text(correction_count(doc.sheets)));
+    ui::text(count_text(correction_count(doc.sheets)));
 
     const float label_w =
-        ImGui::GetFont()->CalcTextSizeA(icons::kToolLabelSize, FLT_MAX, 0.0f, "左右比較").x;
-    const float tool_w = icons::tool_width(true, label_w);
-    place(std::max(x + kCorrectionCell, top.x + width - kMarginX - tool_w), y, kLineHeight, icons::kToolHeight);
-    if (icons::tool(icons::Icon::Compare, "左右比較", "この原稿を左右比較で開く", false).clicked) result.chosen = true;
+        ImGui::GetFont()->CalcTextSizeA(ui::kToolLabelSize, FLT_MAX, 0.0f, "左右比較").x;
+    const float tool_w = ui::tool_width(true, label_w);
+    place(std::max(x + kCorrectionCell, top.x + width - kMarginX - tool_w), y, kLineHeight, ui::kToolHeight);
+    if (ui::tool(icons::Icon::Compare, "左右比較", "この原稿を左右比較で開く", false).clicked) result.chosen = true;
     ImGui::PopID();
 
     list->AddRectFilled(ImVec2(top.x, top.y + frame_h), ImVec2(top.x + width, top.y + frame_h + 1.0f),
@@ -172,13 +173,13 @@ LineResult document_line(Doc& doc, std::size_t index, bool current, float width,
 void batch_header(std::size_t documents) {
     icon_square(icons::Icon::List, colour::accent);
     ImGui::SameLine();
-    look::text("一括確認", {.size = 18.0f, .bold = true});
+    ui::text("一括確認", {.size = 18.0f, .bold = true});
     ImGui::SameLine();
-    look::text(count_text(documents), {.colour = colour::muted});
+    ui::text(count_text(documents), {.colour = colour::muted});
     ImGui::SameLine();
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
     ImGui::SameLine();
-    look::text("先頭ページを並列で読み込みます。原稿名を選ぶと左右比較で開きます。");
+    ui::text("先頭ページを並列で読み込みます。原稿名を選ぶと左右比較で開きます。");
 }
 
 bool batch_list(std::vector<Doc>& docs, std::size_t& current, ViewMode& view, std::string& status, bool& reveal) {
@@ -208,9 +209,9 @@ bool batch_list(std::vector<Doc>& docs, std::size_t& current, ViewMode& view, st
 }
 
 void draw_batch(App& app) {
-    look::gap(8.0f);
+    ui::gap(8.0f);
     batch_header(app.docs.size());
-    look::gap(8.0f);
+    ui::gap(8.0f);
     if (batch_list(app.docs, app.current, app.view, app.status, app.reveal)) app.repaint.request();
 }
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "analysis/rules.hpp"
-#include "app/chrome/button.hpp"
+#include "app/ui/button.hpp"
 
 namespace brisnel::app {
 
@@ -69,16 +69,16 @@ void chooser(Doc& doc, store::Store* store, bool& reveal, const Repaint& repaint
             // The label holds texts from the store; drawn as plain text under
             // an identity of its own, "##" in them changes nothing.
             ImGui::PushID(static_cast<int>(i));
-            if (button(work_label(doc.choices[i], key), true)) chosen = Choice{Choice::Kind::Continue, i};
+            if (ui::button(work_label(doc.choices[i], key), true)) chosen = Choice{Choice::Kind::Continue, i};
             ImGui::PopID();
         }
     }
     ImGui::EndChild();
 
     ImGui::Dummy(ImVec2(0.0f, 18.0f));
-    if (button(kFreshWork, false)) chosen = Choice{Choice::Kind::Fresh, 0};
+    if (ui::button(kFreshWork, false)) chosen = Choice{Choice::Kind::Fresh, 0};
     ImGui::TextUnformatted(kFreshWorkNote);
-    if (offers_reread(doc) && button(kRereadWork, false)) chosen = Choice{Choice::Kind::Reread, 0};
+    if (offers_reread(doc) && ui::button(kRereadWork, false)) chosen = Choice{Choice::Kind::Reread, 0};
     ImGui::EndGroup();
 
     if (chosen) {

@@ -18,14 +18,14 @@
 #include "app/app.hpp"
 #include "app/batch.hpp"
 #include "app/chooser.hpp"
-#include "app/chrome/button.hpp"
 #include "app/chrome/chrome.hpp"
 #include "app/help.hpp"
 #include "app/home.hpp"
-#include "app/icons/colours.hpp"
 #include "app/preview_view.hpp"
 #include "app/table_view.hpp"
-#include "app/view_text.hpp"
+#include "app/ui/button.hpp"
+#include "app/ui/palette.hpp"
+#include "app/ui/text.hpp"
 #include "platform/dialogs.hpp"
 
 namespace brisnel::app {
@@ -82,14 +82,7 @@ std::optional<Box> frame_corner_box(const Box& free_area) {
 
 namespace {
 
-namespace colour = icons::colour;
-
-constexpr ImU32 kErrorRed = IM_COL32(139, 0, 0, 255);
-constexpr ImU32 kPanelFill = IM_COL32(234, 239, 240, 255);
-constexpr ImU32 kWhite = IM_COL32(255, 255, 255, 255);
-constexpr ImU32 kHighlight = IM_COL32(222, 243, 238, 255);
-constexpr ImU32 kAccent = IM_COL32(0, 121, 111, 255);
-constexpr ImU32 kLightBorder = IM_COL32(214, 224, 224, 255);
+namespace colour = ui::colour;
 
 constexpr float kCardWidth = 572.0f;
 constexpr float kCardHeight = 364.0f;
@@ -153,7 +146,7 @@ public:
 
     // Paints the picture into the area left free below the content of the
     // current window, then joins the channels.
-    void paint(const Texture& picture) {
+    void paint(const ui::Texture& picture) {
         ImGui::PopStyleColor();
         ImGuiWindow* window = ImGui::GetCurrentWindow();
         float top = window->DC.CursorPos.y;
@@ -173,7 +166,7 @@ public:
                          window->Pos.y + ImGui::GetWindowContentRegionMax().y);
         splitter_.SetCurrentChannel(list_, 0);
         if (const auto box = frame_corner_box(Box{min.x, std::max(top, min.y), max.x, max.y})) {
-            paint_premultiplied(list_, picture, ImVec2(box->x0, box->y0), ImVec2(box->x1, box->y1), kCornerTint);
+            ui::paint_premultiplied(list_, picture, ImVec2(box->x0, box->y0), ImVec2(box->x1, box->y1), kCornerTint);
         }
         splitter_.Merge(list_);
     }
@@ -188,9 +181,9 @@ private:
 void editor_screen(App& app) {
     // Without a preview there is nothing to draw boundaries on.
     if (!app.page_texture || !app.page_texture->texture || app.current >= app.docs.size()) return;
-    const Texture& texture = app.page_texture->texture;
+    const ui::Texture& texture = app.page_texture->texture;
     bool close = false;
-    begin_panel("##editor", remaining_area(), central_margin(), kWhite);
+    begin_panel("##editor", remaining_area(), central_margin(), colour::white);
     const calibration::Image image{texture.id(), static_cast<float>(texture.width()),
                                    static_cast<float>(texture.height())};
     close = app.editor->show(app.docs[app.current], image, app.store);
@@ -209,7 +202,7 @@ void manager_screen(App& app) {
         app.manager.reset();
         return;
     }
-    begin_panel("##settings", remaining_area(), central_margin(), kWhite);
+    begin_panel("##settings", remaining_area(), central_margin(), colour::white);
     Beneath beneath;
     beneath.begin();
     const bool close = app.manager->show(*db);
@@ -225,18 +218,18 @@ void manager_screen(App& app) {
 // --- Central views ---
 
 void home_view(App& app, const ImRect& area, bool dragging, platform::Dialogs& dialogs) {
-    begin_panel("##central", area, central_margin(), kWhite);
+    begin_panel("##central", area, central_margin(), colour::white);
     const ImVec2 centre = area.GetCenter();
     const ImVec2 min(std::floor(centre.x - kCardWidth * 0.5f), std::floor(centre.y - kCardHeight * 0.5f));
     const ImVec2 max(min.x + kCardWidth, min.y + kCardHeight);
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (dragging) {
-        list->AddRectFilled(min, max, kHighlight, kCardRounding);
-        list->AddRect(ImVec2(min.x + 1.0f, min.y + 1.0f), ImVec2(max.x - 1.0f, max.y - 1.0f), kAccent,
+        list->AddRectFilled(min, max, colour::highlight, kCardRounding);
+        list->AddRect(ImVec2(min.x + 1.0f, min.y + 1.0f), ImVec2(max.x - 1.0f, max.y - 1.0f), colour::accent,
                       kCardRounding, ImDrawFlags_None, 2.0f);
     } else {
-        list->AddRectFilled(min, max, kWhite, kCardRounding);
-        list->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), kLightBorder,
+        list->AddRectFilled(min, max, colour::white, kCardRounding);
+        list->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), colour::light_border,
                       kCardRounding, ImDrawFlags_None, 1.0f);
     }
     // The contents are laid out in a child area limited to the card.
@@ -254,12 +247,12 @@ void home_view(App& app, const ImRect& area, bool dragging, platform::Dialogs& d
 }
 
 void batch_view(App& app, const ImRect& area) {
-    begin_panel("##central", area, central_margin(), kWhite);
+    begin_panel("##central", area, central_margin(), colour::white);
     Beneath beneath;
     beneath.begin();
-    look::gap(kBatchGap);
+    ui::gap(kBatchGap);
     batch_header(app.docs.size());
-    look::gap(kBatchGap);
+    ui::gap(kBatchGap);
     // The list's spinners turn with the frames that come anyway; the loop
     // keeps no timer of its own for them.
     (void)batch_list(app.docs, app.current, app.view, app.status, app.reveal);
@@ -268,7 +261,7 @@ void batch_view(App& app, const ImRect& area) {
 }
 
 void analysis_view(App& app, const ImRect& area) {
-    begin_panel("##central", area, central_margin(), kWhite);
+    begin_panel("##central", area, central_margin(), colour::white);
     Beneath beneath;
     beneath.begin();
     Doc& doc = app.docs[app.current];
@@ -282,27 +275,27 @@ void analysis_view(App& app, const ImRect& area) {
 }
 
 void error_view(Doc& doc, const ImRect& area) {
-    begin_panel("##central", area, central_margin(), kWhite);
-    ImGui::PushStyleColor(ImGuiCol_Text, kErrorRed);
+    begin_panel("##central", area, central_margin(), colour::white);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour::warning);
     ImGui::PushTextWrapPos(0.0f);
     // The sentence is the user's to read, never a format.
     ImGui::TextUnformatted(doc.error->c_str());
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
-    look::gap(kRetryGap);
-    if (button(kRetry, false)) doc.error.reset();
+    ui::gap(kRetryGap);
+    if (ui::button(kRetry, false)) doc.error.reset();
     end_panel();
 }
 
 void chooser_view(App& app, Doc& doc, const ImRect& area) {
-    begin_panel("##central", area, central_margin(), kWhite);
+    begin_panel("##central", area, central_margin(), colour::white);
     chooser(doc, app.open_store(), app.reveal, app.repaint.handle());
     end_panel();
 }
 
 void loading_view(const ImRect& area) {
-    begin_panel("##central", area, central_margin(), kWhite);
-    look::spinner();
+    begin_panel("##central", area, central_margin(), colour::white);
+    ui::spinner();
     ImGui::SameLine();
     ImGui::TextUnformatted(kLoadingText);
     end_panel();
@@ -327,7 +320,7 @@ float preview_panel(App& app, Doc& doc, Sheet& sheet, const ImRect& area) {
     storage->SetFloat(key, width);
 
     const ImRect panel(area.Min, ImVec2(std::min(area.Max.x, area.Min.x + width), area.Max.y));
-    begin_panel("##preview", panel, ImVec2(kPreviewMargin, kPreviewMargin), kPanelFill);
+    begin_panel("##preview", panel, ImVec2(kPreviewMargin, kPreviewMargin), colour::preview_fill);
     const auto& shown = app.page_texture;
     if (shown && shown->doc == app.current && shown->page == doc.page) {
         const PreviewImage image{shown->texture.id(), static_cast<float>(shown->texture.width()),
@@ -348,10 +341,10 @@ void page_view(App& app, Doc& doc, Sheet& sheet, ImRect area) {
         const float width = preview_panel(app, doc, sheet, area);
         area.Min.x = std::min(area.Max.x, area.Min.x + width);
     }
-    begin_panel("##central", area, central_margin(), kWhite);
+    begin_panel("##central", area, central_margin(), colour::white);
     // The table's scroll position and field state belong to one page of
     // one document.
-    look::push_index(app.current);
+    ui::push_index(app.current);
     ImGui::PushID(static_cast<int>(doc.page));
     table(sheet, app.reveal, app.picture);
     ImGui::PopID();

@@ -4,15 +4,15 @@
 
 #include <imgui.h>
 
-#include "app/chrome/button.hpp"
-#include "app/icons/colours.hpp"
-#include "app/view_text.hpp"
+#include "app/ui/button.hpp"
+#include "app/ui/palette.hpp"
+#include "app/ui/text.hpp"
 
 namespace brisnel::app {
 
 namespace {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 constexpr float kIconSide = 42.0f;
 
@@ -43,18 +43,18 @@ void help() {
     };
     bool first = true;
     for (const auto& [title, body] : sections) {
-        if (!first) look::gap(6.0f);
+        if (!first) ui::gap(6.0f);
         first = false;
-        look::text(title, {.bold = true});
+        ui::text(title, {.bold = true});
         paragraph(body);
     }
-    look::gap(6.0f);
+    ui::gap(6.0f);
     paragraph("要確認の印がない数値やコードも、原稿と照合してください。", colour::review);
 }
 
 }  // namespace
 
-bool draw_help(Modal modal, const Texture& icon, const store::Store* store) {
+bool draw_help(Modal modal, const ui::Texture& icon, const store::Store* store) {
     if (modal == Modal::None) return false;
     ImGui::BeginGroup();
     // The heading row: the icon and the window's title.
@@ -65,11 +65,11 @@ bool draw_help(Modal modal, const Texture& icon, const store::Store* store) {
     }
     ImGui::SameLine();
     const char* title = modal == Modal::About ? "brisnel について" : "brisnel の使い方";
-    const look::TextLook heading{.size = 18.0f, .bold = true};
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (kIconSide - look::text_size(title, heading).y) * 0.5f);
-    look::text(title, heading);
+    const ui::TextLook heading{.size = 18.0f, .bold = true};
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (kIconSide - ui::text_size(title, heading).y) * 0.5f);
+    ui::text(title, heading);
     ImGui::Dummy(ImVec2(kHelpWidth, 0.0f));
-    look::separator(6.0f);
+    ui::separator(6.0f);
 
     if (modal == Modal::About) {
         about(store);
@@ -77,11 +77,11 @@ bool draw_help(Modal modal, const Texture& icon, const store::Store* store) {
         help();
     }
 
-    look::gap(10.0f);
+    ui::gap(10.0f);
     // "閉じる" at the right end of the contents.
-    const float x = ImGui::GetCursorPosX() + kHelpWidth - button_size("閉じる").x;
+    const float x = ImGui::GetCursorPosX() + kHelpWidth - ui::button_size("閉じる").x;
     ImGui::SetCursorPosX(x);
-    const bool close = button("閉じる", true);
+    const bool close = ui::button("閉じる", true);
     ImGui::EndGroup();
     return close;
 }

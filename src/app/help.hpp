@@ -15,6 +15,6 @@ inline constexpr float kHelpWidth = 480.0f;
 // "brisnel"; `store` the open work store, whose database file the about
 // window names, or null when there is none. Returns true in the frame
 // "閉じる" is clicked: the window is to close.
-bool draw_help(Modal modal, const Texture& icon, const store::Store* store);
+bool draw_help(Modal modal, const ui::Texture& icon, const store::Store* store);
 
 }  // namespace brisnel::app

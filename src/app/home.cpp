@@ -1,6 +1,6 @@
 #include "app/home.hpp"
 
-#include "app/fonts.hpp"
+#include "app/ui/fonts.hpp"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,16 +8,16 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/icons/colours.hpp"
 #include "app/icons/icons.hpp"
 #include "app/icons/painter.hpp"
-#include "app/view_text.hpp"
+#include "app/ui/palette.hpp"
+#include "app/ui/text.hpp"
 
 namespace brisnel::app {
 
 namespace {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 constexpr float kButtonWidth = 164.0f;
 constexpr float kButtonHeight = 42.0f;
@@ -40,9 +40,9 @@ void centre(float width) {
     ImGui::SetCursorPosX(left + std::max(0.0f, (room - width) * 0.5f));
 }
 
-void centred_text(std::string_view text, const look::TextLook& look) {
-    centre(look::text_size(text, look).x);
-    look::text(text, look);
+void centred_text(std::string_view text, const ui::TextLook& look) {
+    centre(ui::text_size(text, look).x);
+    ui::text(text, look);
 }
 
 bool home_button(const HomeButton& b) {
@@ -61,7 +61,7 @@ bool home_button(const HomeButton& b) {
     list->AddRect(ImVec2(bb.Min.x + 0.5f, bb.Min.y + 0.5f), ImVec2(bb.Max.x - 0.5f, bb.Max.y - 0.5f), b.border,
                   kButtonRounding, ImDrawFlags_None, 1.0f);
     ImGui::RenderNavHighlight(bb, id);
-    ImFont* font = app::font(kButtonTextSize);
+    ImFont* font = app::ui::font(kButtonTextSize);
     const ImVec2 size = font->CalcTextSizeA(kButtonTextSize, FLT_MAX, 0.0f, b.text);
     const ImVec2 at(bb.Min.x + (kButtonWidth - size.x) * 0.5f, bb.Min.y + (kButtonHeight - size.y) * 0.5f);
     list->AddText(font, kButtonTextSize, at, b.ink, b.text);
@@ -74,23 +74,23 @@ bool home_button(const HomeButton& b) {
 
 platform::FileFilter document_filter() { return platform::FileFilter{"PDF・画像", {"pdf", "png", "jpg", "jpeg"}}; }
 
-HomeChoice home_contents(const Texture& picture, bool dragging) {
+HomeChoice home_contents(const ui::Texture& picture, bool dragging) {
     HomeChoice choice = HomeChoice::None;
     // The gaps below are exact: no item spacing comes on top of them.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kButtonSpacing, 0.0f));
 
-    look::gap(31.0f);
+    ui::gap(31.0f);
     const ImVec2 picture_size(109.0f, 129.0f);
     centre(picture_size.x);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(picture_size);
-    paint_premultiplied(ImGui::GetWindowDrawList(), picture, at, ImVec2(at.x + picture_size.x, at.y + picture_size.y));
+    ui::paint_premultiplied(ImGui::GetWindowDrawList(), picture, at, ImVec2(at.x + picture_size.x, at.y + picture_size.y));
 
-    look::gap(8.0f);
+    ui::gap(8.0f);
     centred_text(dragging ? "ここにドロップして読み取る" : "PDF・画像をドロップ", {.size = 23.0f, .bold = true});
-    look::gap(5.0f);
+    ui::gap(5.0f);
     centred_text("PDF、PNG、JPEG に対応　  複数の原稿もまとめて開けます", {.colour = colour::muted});
-    look::gap(18.0f);
+    ui::gap(18.0f);
 
     centre(kButtonWidth * 2.0f + kButtonSpacing);
     if (home_button({"　　 原稿を開く", icons::Icon::Folder, 34.0f, colour::accent, colour::accent, colour::white})) {
@@ -101,7 +101,7 @@ HomeChoice home_contents(const Texture& picture, bool dragging) {
         choice = HomeChoice::Sample;
     }
 
-    look::gap(18.0f);
+    ui::gap(18.0f);
     centred_text("文字のないページは端末内で自動的にOCRします", {.colour = colour::muted, .size = 13.0f});
     ImGui::PopStyleVar();
     return choice;

@@ -14,7 +14,7 @@ enum class HomeChoice { None, Open, Sample };
 // centred across it: the picture, the title ("ここにドロップして読み取る"
 // while files are dragged over the window), the formats, the buttons
 // "原稿を開く" and "サンプルで試す", and the note on OCR.
-HomeChoice home_contents(const Texture& picture, bool dragging);
+HomeChoice home_contents(const ui::Texture& picture, bool dragging);
 
 // For the frame loop, inside the home card (a child area limited to the
 // card's 572 × 364 rectangle, without padding): draws the contents and acts

@@ -6,11 +6,12 @@
 
 #include <imgui_internal.h>
 
-#include "app/chrome/button.hpp"
-#include "app/icons/colours.hpp"
 #include "app/icons/icons.hpp"
+#include "app/ui/button.hpp"
+#include "app/ui/palette.hpp"
+#include "app/ui/text.hpp"
+#include "app/ui/tool.hpp"
 #include "app/view_rules.hpp"
-#include "app/view_text.hpp"
 
 namespace brisnel::app {
 
@@ -18,7 +19,7 @@ using table::Sheet;
 
 namespace {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 constexpr float kImageGap = 8.0f;
 // The highlight's fill, straight alpha over the page.
@@ -26,25 +27,25 @@ constexpr ImU32 kHighlightFill = IM_COL32(0, 174, 153, 36);
 
 bool header(Sheet& sheet, float& zoom) {
     bool calibrate = false;
-    look::text("原稿", {.bold = true});
+    ui::text("原稿", {.bold = true});
     if (!sheet.rows.empty()) {
         ImGui::SameLine();
-        calibrate = button("列境界を補正", sheet.bounds.has_value());
+        calibrate = ui::button("列境界を補正", sheet.bounds.has_value());
     }
 
     // The zoom controls sit at the right end: 縮小, percentage, 拡大.
     const std::string percent = zoom_label(zoom);
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float total = icons::kToolBareWidth * 2.0f + button_size(percent).x + spacing * 2.0f;
+    const float total = ui::kToolBareWidth * 2.0f + ui::button_size(percent).x + spacing * 2.0f;
     ImGui::SameLine();
     const float right = ImGui::GetWindowContentRegionMax().x;
     const float x = std::max(ImGui::GetCursorPosX(), right - total);
     ImGui::SetCursorPosX(x);
-    if (icons::tool(icons::Icon::ZoomOut, "", "縮小", false).clicked) zoom = zoom_out(zoom);
+    if (ui::tool(icons::Icon::ZoomOut, "", "縮小", false).clicked) zoom = zoom_out(zoom);
     ImGui::SameLine();
-    if (button(percent, false)) zoom = 1.0f;
+    if (ui::button(percent, false)) zoom = 1.0f;
     ImGui::SameLine();
-    if (icons::tool(icons::Icon::ZoomIn, "", "拡大", false).clicked) zoom = zoom_in(zoom);
+    if (ui::tool(icons::Icon::ZoomIn, "", "拡大", false).clicked) zoom = zoom_in(zoom);
     return calibrate;
 }
 
@@ -64,7 +65,7 @@ void highlight(const Sheet& sheet, const Box& image) {
 PreviewResult preview(Sheet& sheet, const PreviewImage& image, float& zoom, bool& reveal) {
     PreviewResult result;
     result.calibrate = header(sheet, zoom);
-    look::separator(6.0f);
+    ui::separator(6.0f);
 
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const float width = image_width(avail.x, zoom);
@@ -100,7 +101,7 @@ PreviewResult preview(Sheet& sheet, const PreviewImage& image, float& zoom, bool
     return result;
 }
 
-void preview_waiting() { look::spinner(); }
+void preview_waiting() { ui::spinner(); }
 
 PreviewResult draw_preview(App& app) {
     if (app.current < app.docs.size()) {

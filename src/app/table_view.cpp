@@ -1,6 +1,6 @@
 #include "app/table_view.hpp"
 
-#include "app/fonts.hpp"
+#include "app/ui/fonts.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,10 +12,10 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
-#include "app/chrome/button.hpp"
-#include "app/icons/colours.hpp"
+#include "app/ui/button.hpp"
+#include "app/ui/palette.hpp"
+#include "app/ui/text.hpp"
 #include "app/view_rules.hpp"
-#include "app/view_text.hpp"
 #include "table/review.hpp"
 
 namespace brisnel::app {
@@ -29,7 +29,7 @@ using table::review_cells;
 
 namespace {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 constexpr const char* kOcrHover = "誤認識がないか原稿と照合してください。列のずれは「列境界」で補正できます。";
 constexpr const char* kSkewHover = "原稿の表示とOCRを水平にそろえています。元のファイルは変更しません。";
@@ -95,10 +95,10 @@ bool cell_button(const char* id, ImVec2 size, ImU32 fill, ImU32 border, float bo
 }
 
 void header_strip(Sheet& sheet, bool& reveal) {
-    look::Flow flow;
-    const look::TextLook bold{.bold = true};
-    flow.next(look::text_size("読取結果", bold).x);
-    look::text("読取結果", bold);
+    ui::Flow flow;
+    const ui::TextLook bold{.bold = true};
+    flow.next(ui::text_size("読取結果", bold).x);
+    ui::text("読取結果", bold);
 
     const pdf::Row* first = nullptr;
     if (sheet.read_rows) {
@@ -107,22 +107,22 @@ void header_strip(Sheet& sheet, bool& reveal) {
         first = &sheet.rows.front();
     }
     if (first && first->ocr) {
-        const look::TextLook accent{.colour = colour::accent};
-        flow.next(look::text_size("端末内OCR", accent).x);
-        look::text("端末内OCR", accent);
-        look::hover_text(kOcrHover);
+        const ui::TextLook accent{.colour = colour::accent};
+        flow.next(ui::text_size("端末内OCR", accent).x);
+        ui::text("端末内OCR", accent);
+        ui::hover_text(kOcrHover);
     }
     if (first && first->skew != 0) {
         const std::string skew = skew_text(first->skew);
-        const look::TextLook accent{.colour = colour::accent};
-        flow.next(look::text_size(skew, accent).x);
-        look::text(skew, accent);
-        look::hover_text(kSkewHover);
+        const ui::TextLook accent{.colour = colour::accent};
+        flow.next(ui::text_size(skew, accent).x);
+        ui::text(skew, accent);
+        ui::hover_text(kSkewHover);
     }
 
     if (sheet.table) {
-        flow.next(button_size("表候補").x);
-        if (button("表候補", !sheet.full)) {
+        flow.next(ui::button_size("表候補").x);
+        if (ui::button("表候補", !sheet.full)) {
             sheet.full = false;
             const Range range = visible_range(sheet);
             if (sheet.selected.first < range.first || sheet.selected.first >= range.second) {
@@ -130,8 +130,8 @@ void header_strip(Sheet& sheet, bool& reveal) {
             }
             reveal = true;
         }
-        flow.next(button_size("全文").x);
-        if (button("全文", sheet.full)) {
+        flow.next(ui::button_size("全文").x);
+        if (ui::button("全文", sheet.full)) {
             sheet.full = true;
             if (sheet.selected.first >= sheet.rows.size()) sheet.selected = {0, 0};
             reveal = true;
@@ -140,17 +140,17 @@ void header_strip(Sheet& sheet, bool& reveal) {
 
     const Range range = visible_range(sheet);
     const std::string count = rows_text(range.second - range.first);
-    const look::TextLook muted{.colour = colour::muted};
-    flow.next(look::text_size(count, muted).x);
-    look::text(count, muted);
+    const ui::TextLook muted{.colour = colour::muted};
+    flow.next(ui::text_size(count, muted).x);
+    ui::text(count, muted);
 
     bool doubted = false;
     for (std::size_t r = range.first; r < range.second && !doubted; ++r) doubted = !sheet.rows[r].review.empty();
     if (doubted) {
-        const look::TextLook orange{.colour = colour::review};
-        flow.next(look::text_size("橙色は要確認", orange).x);
-        look::text("橙色は要確認", orange);
-        look::hover_text(kReviewHover);
+        const ui::TextLook orange{.colour = colour::review};
+        flow.next(ui::text_size("橙色は要確認", orange).x);
+        ui::text("橙色は要確認", orange);
+        ui::hover_text(kReviewHover);
     }
 }
 
@@ -160,7 +160,7 @@ void table_row(Sheet& sheet, std::size_t i, std::size_t r, float column_w) {
     const ImU32 fill = selected_row ? colour::highlight : (i % 2 == 0 ? colour::bar_fill : colour::white);
     ImDrawList* list = ImGui::GetWindowDrawList();
 
-    look::push_index(r);
+    ui::push_index(r);
     ImRect bb;
     cell_button("##number", ImVec2(kNumberWidth, kRowHeight), fill, 0, 0.0f, bb);
     const std::string number = std::to_string(i + 1);
@@ -171,7 +171,7 @@ void table_row(Sheet& sheet, std::size_t i, std::size_t r, float column_w) {
     const bool header = i == 0 && !sheet.full;
     for (std::size_t c = 0; c < row.cells.size(); ++c) {
         ImGui::SameLine(0.0f, 0.0f);
-        look::push_index(c);
+        ui::push_index(c);
         const bool selected = selected_row && sheet.selected.second == c;
         const bool pressed = cell_button("##cell", ImVec2(column_w, kRowHeight), fill,
                                          selected ? colour::accent : colour::light_border, selected ? 2.0f : 0.5f, bb);
@@ -185,21 +185,21 @@ void table_row(Sheet& sheet, std::size_t i, std::size_t r, float column_w) {
             ink = colour::review;
         }
         cell_text(list, bb, shown, ink, corrected || doubted || header);
-        look::hover_text(shown);
+        ui::hover_text(shown);
         if (pressed) sheet.selected = {r, c};
         ImGui::PopID();
     }
     ImGui::PopID();
 }
 
-void rows_area(Sheet& sheet, bool& reveal, const Texture& picture) {
+void rows_area(Sheet& sheet, bool& reveal, const ui::Texture& picture) {
     const Range range = visible_range(sheet);
     const std::size_t count = range.second - range.first;
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
 
     if (auto box = corner_box(origin.x, origin.y, origin.x + avail.x, avail.y, count)) {
-        paint_premultiplied(ImGui::GetWindowDrawList(), picture, ImVec2(box->x0, box->y0), ImVec2(box->x1, box->y1),
+        ui::paint_premultiplied(ImGui::GetWindowDrawList(), picture, ImVec2(box->x0, box->y0), ImVec2(box->x1, box->y1),
                             64.0f / 255.0f);
     }
 
@@ -234,32 +234,32 @@ void rows_area(Sheet& sheet, bool& reveal, const Texture& picture) {
 
 void selected_line(const Sheet& sheet, std::size_t start) {
     const auto [r, c] = sheet.selected;
-    look::text(selection_text(r, start, c), {.colour = colour::accent});
+    ui::text(selection_text(r, start, c), {.colour = colour::accent});
     ImGui::SameLine();
     const std::string& read = sheet.rows[r].cells[c];
     if (read.empty()) {
-        look::text("原文　空欄", {.colour = colour::muted});
+        ui::text("原文　空欄", {.colour = colour::muted});
         return;
     }
     const std::vector<std::string> readings = initial_readings(sheet.rows[r], c);
     if (readings.empty()) {
-        look::text("原文   " + read);
+        ui::text("原文   " + read);
         return;
     }
-    look::text(reread_line(readings, read), {.colour = colour::review});
-    look::hover_text(kRereadHover);
+    ui::text(reread_line(readings, read), {.colour = colour::review});
+    ui::hover_text(kRereadHover);
 }
 
 void correction_line(Sheet& sheet) {
     const Cell at = sheet.selected;
     const std::string& read = sheet.rows[at.first].cells[at.second];
-    look::text("修正値", {.colour = colour::accent});
+    ui::text("修正値", {.colour = colour::accent});
     ImGui::SameLine();
 
     // The field's state is tied to ("editor", row, column).
     ImGui::PushID("editor");
-    look::push_index(at.first);
-    look::push_index(at.second);
+    ui::push_index(at.first);
+    ui::push_index(at.second);
     const ImGuiID field = ImGui::GetID("##field");
     // The toolkit reverts an active field on Escape and reports the revert
     // as an edit; what was typed stays instead, as it does on leaving.
@@ -267,7 +267,7 @@ void correction_line(Sheet& sheet) {
 
     std::string text(sheet.cell(at.first, at.second));
     // The correction field shows the cell's text in its own face.
-    ImGui::PushFont(app::font(kEditorFontSize));
+    ImGui::PushFont(app::ui::font(kEditorFontSize));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, colour::bar_fill);
     ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - kEditorSlack));
     const bool changed = ImGui::InputTextWithHint("##field", "空欄", &text);
@@ -282,7 +282,7 @@ void correction_line(Sheet& sheet) {
     }
 
     ImGui::SameLine();
-    if (button("原文に戻す", false)) {
+    if (ui::button("原文に戻す", false)) {
         sheet.corrections.erase(at);
         // An active field would show, and on its next edit write back, the
         // text it holds itself; it starts again from the text read.
@@ -295,9 +295,9 @@ void correction_line(Sheet& sheet) {
 
 }  // namespace
 
-void table(Sheet& sheet, bool& reveal, const Texture& picture) {
+void table(Sheet& sheet, bool& reveal, const ui::Texture& picture) {
     header_strip(sheet, reveal);
-    look::separator(6.0f);
+    ui::separator(6.0f);
     if (sheet.rows.empty()) {
         ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(kNothingRead);
@@ -305,7 +305,7 @@ void table(Sheet& sheet, bool& reveal, const Texture& picture) {
         return;
     }
     rows_area(sheet, reveal, picture);
-    look::separator(6.0f);
+    ui::separator(6.0f);
     // A selection that names no cell (a state saved against other rows)
     // shows no cell line until the user picks a cell.
     if (!has_cell(sheet, sheet.selected.first, sheet.selected.second)) return;

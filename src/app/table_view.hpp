@@ -3,7 +3,7 @@
 // cells the OCR engine doubted, the selected cell as read, and the field
 // where the user corrects it.
 
-#include "app/app.hpp"
+#include "app/ui/texture.hpp"
 #include "table/sheet.hpp"
 
 namespace brisnel::app {
@@ -17,6 +17,6 @@ namespace brisnel::app {
 // The caller pushes an identity made of (document index, page) around the
 // call, so that the scroll position and the correction field's state belong
 // to one page of one document.
-void table(table::Sheet& sheet, bool& reveal, const Texture& picture);
+void table(table::Sheet& sheet, bool& reveal, const ui::Texture& picture);
 
 }  // namespace brisnel::app

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/fonts.hpp"
+#include "app/ui/fonts.hpp"
 #include "main/embedded.hpp"
 
 namespace brisnel::main {
@@ -88,8 +88,8 @@ const ImWchar kLiteralRanges[] = {
 #include "literal_glyphs.inc"
 };
 
-const ImWchar* ranges_of(const app::Face& face) {
-    return face.glyphs == app::Glyphs::All ? kRanges : kLiteralRanges;
+const ImWchar* ranges_of(const app::ui::Face& face) {
+    return face.glyphs == app::ui::Glyphs::All ? kRanges : kLiteralRanges;
 }
 
 ImFont* add_embedded(ImFontAtlas& atlas, std::span<const unsigned char> face, const char* name, float size,
@@ -143,14 +143,14 @@ FontSet add_families(ImFontAtlas& atlas, std::vector<unsigned char>* japanese) {
     }
     char name[40];
     FontSet set;
-    app::face_name(app::kBodyFace, name, sizeof name);
+    app::ui::face_name(app::ui::kBodyFace, name, sizeof name);
     set.proportional = add_embedded(atlas, embedded::sans(), name, kBodySize, kRanges);
     merge_japanese(atlas, ja, kBodySize, false, kRanges);
     set.monospace = add_embedded(atlas, embedded::mono(), "DejaVu Sans Mono", kBodySize, kRanges);
     merge_japanese(atlas, ja, kBodySize, false, kRanges);
     // The shell's other sizes and weights, each rasterised at its own size.
-    for (const app::Face& face : app::kShellFaces) {
-        app::face_name(face, name, sizeof name);
+    for (const app::ui::Face& face : app::ui::kShellFaces) {
+        app::ui::face_name(face, name, sizeof name);
         const ImWchar* ranges = ranges_of(face);
         set.faces.push_back(
             add_embedded(atlas, face.bold ? embedded::bold() : embedded::sans(), name, face.size, ranges));

@@ -20,7 +20,7 @@ std::span<const std::filesystem::path> japanese_font_files();
 struct FontSet {
     ImFont* proportional = nullptr;  // the default font
     ImFont* monospace = nullptr;
-    std::vector<ImFont*> faces;      // the shell's other faces, in the order of app::kShellFaces
+    std::vector<ImFont*> faces;      // the shell's other faces, in the order of app::ui::kShellFaces
     std::filesystem::path japanese;  // the file "ja" came from; empty when none was used
 };
 

@@ -127,9 +127,9 @@ public:
         g_window = this;
         glfwSetDropCallback(window_, &Window::on_drop);
 
-        app::Texture icon_texture = app::Texture::upload(icon.pixels.data(), icon.width, icon.height);
+        app::ui::Texture icon_texture = app::ui::Texture::upload(icon.pixels.data(), icon.width, icon.height);
         const Rgba back = background(picture);
-        app::Texture picture_texture = app::Texture::upload(back.pixels.data(), back.width, back.height);
+        app::ui::Texture picture_texture = app::ui::Texture::upload(back.pixels.data(), back.width, back.height);
         app_.emplace(app::App::create(std::move(paths), std::move(icon_texture), std::move(picture_texture)));
         app::Host& host = app_->host;
         host.keys = &keys_;

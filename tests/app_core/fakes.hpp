@@ -143,8 +143,8 @@ inline App make_app(FakeReader& reader, QueuedSpawn& spawn, std::vector<fs::path
     setup.reader = reader.reader();
     setup.spawn = spawn.spawn();
     setup.repaint = counter.source();
-    setup.upload = [](const pdf::Page&) { return std::optional<Texture>(Texture()); };
-    return App::create(std::move(paths), Texture(), Texture(), std::move(setup));
+    setup.upload = [](const pdf::Page&) { return std::optional<ui::Texture>(ui::Texture()); };
+    return App::create(std::move(paths), ui::Texture(), ui::Texture(), std::move(setup));
 }
 
 // Drains and starts loaders, runs every queued body, again until nothing is

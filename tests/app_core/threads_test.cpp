@@ -56,7 +56,7 @@ Setup threaded(const std::shared_ptr<const Reader>& reader, Counter counter) {
     setup.reader = reader;
     setup.spawn = spawn_detached;
     setup.repaint = counter.source();
-    setup.upload = [](const pdf::Page&) { return std::optional<Texture>(Texture()); };
+    setup.upload = [](const pdf::Page&) { return std::optional<ui::Texture>(ui::Texture()); };
     return setup;
 }
 
@@ -67,7 +67,7 @@ TEST(LoaderThreads, ResultsArriveThroughTheChannel) {
     Counter counter;
     std::vector<fs::path> paths;
     for (int i = 0; i < 3; ++i) paths.push_back(dir.file("d" + std::to_string(i) + ".pdf", std::string(1000 * (i + 1), 'x')));
-    App app = App::create(paths, Texture(), Texture(), threaded(fake.reader(), counter));
+    App app = App::create(paths, ui::Texture(), ui::Texture(), threaded(fake.reader(), counter));
     app.docs[0].panel.shown = true;
     ASSERT_TRUE(wait_until([&] {
         app.poll();
@@ -98,7 +98,7 @@ TEST(LoaderThreads, ThreadsThatOutliveTheWindowTouchNothingOfIt) {
     int at_close = 0;
     {
         std::vector<fs::path> paths = {dir.file("a.pdf", "a"), dir.file("b.pdf", "b")};
-        App app = App::create(paths, Texture(), Texture(), threaded(reader, counter));
+        App app = App::create(paths, ui::Texture(), ui::Texture(), threaded(reader, counter));
         reader.reset();
         ASSERT_TRUE(wait_until([&] {
             app.poll();

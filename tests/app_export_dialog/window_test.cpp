@@ -9,8 +9,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/chrome/button.hpp"
 #include "app/export/dialog.hpp"
+#include "app/ui/button.hpp"
 
 namespace brisnel::app::export_ {
 namespace {
@@ -95,7 +95,7 @@ TEST_F(AppExportWindow, AHeldPressOnItsSaveButtonAsksForAFileAndKeepsItOpen) {
     const ImGuiWindow* window = ImGui::FindWindowByName("##export-dialog");
     ASSERT_NE(window, nullptr);
     const ImGuiStyle& style = ImGui::GetStyle();
-    const ImVec2 save(window->Pos.x + style.WindowPadding.x + button_size("取消").x + style.ItemSpacing.x + 4.0f,
+    const ImVec2 save(window->Pos.x + style.WindowPadding.x + ui::button_size("取消").x + style.ItemSpacing.x + 4.0f,
                       window->DC.CursorPosPrevLine.y + window->DC.PrevLineSize.y * 0.5f);
     bool closed = frame(save, false);
     for (int held = 0; held < 4; ++held) closed |= frame(save, true);

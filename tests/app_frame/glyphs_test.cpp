@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fonts.hpp"
+#include "app/ui/fonts.hpp"
 #include "main/fonts.hpp"
 
 namespace brisnel::app {
@@ -118,17 +118,17 @@ protected:
 };
 
 TEST_F(GlyphsTest, EveryFaceIsBuiltAtItsOwnSize) {
-    EXPECT_EQ(find_font(atlas, 14.0f, false), set.proportional);
-    ASSERT_EQ(set.faces.size(), std::size(kShellFaces));
-    for (std::size_t i = 0; i < std::size(kShellFaces); ++i) {
-        const Face& face = kShellFaces[i];
-        const ImFont* font = find_font(atlas, face.size, face.bold);
+    EXPECT_EQ(ui::find_font(atlas, 14.0f, false), set.proportional);
+    ASSERT_EQ(set.faces.size(), std::size(ui::kShellFaces));
+    for (std::size_t i = 0; i < std::size(ui::kShellFaces); ++i) {
+        const ui::Face& face = ui::kShellFaces[i];
+        const ImFont* font = ui::find_font(atlas, face.size, face.bold);
         EXPECT_EQ(font, set.faces[i]) << face.size;
         EXPECT_EQ(font->FontSize, face.size);
     }
     // A size the shell does not use gets the nearest of its weight.
-    EXPECT_EQ(find_font(atlas, 22.0f, true)->FontSize, 23.0f);
-    EXPECT_EQ(find_font(atlas, 15.5f, false)->FontSize, 15.0f);
+    EXPECT_EQ(ui::find_font(atlas, 22.0f, true)->FontSize, 23.0f);
+    EXPECT_EQ(ui::find_font(atlas, 15.5f, false)->FontSize, 15.0f);
 }
 
 TEST_F(GlyphsTest, EveryCharacterOfEveryTextIsInTheFacesThatDrawIt) {
@@ -138,10 +138,10 @@ TEST_F(GlyphsTest, EveryCharacterOfEveryTextIsInTheFacesThatDrawIt) {
     ASSERT_GT(shell.size(), 100u);  // the scanner found the shell's Japanese texts
     for (const char32_t c : {U'原', U'稿', U'読', U'込', U'…', U'　', U'・'}) EXPECT_TRUE(shell.contains(c)) << hex(c);
 
-    std::vector<std::pair<const ImFont*, const Face*>> faces = {{set.proportional, &kBodyFace}};
-    for (std::size_t i = 0; i < std::size(kShellFaces); ++i) faces.push_back({set.faces[i], &kShellFaces[i]});
+    std::vector<std::pair<const ImFont*, const ui::Face*>> faces = {{set.proportional, &ui::kBodyFace}};
+    for (std::size_t i = 0; i < std::size(ui::kShellFaces); ++i) faces.push_back({set.faces[i], &ui::kShellFaces[i]});
     for (const auto& [font, face] : faces) {
-        const std::set<char32_t>& wanted = face->glyphs == Glyphs::All ? everything : shell;
+        const std::set<char32_t>& wanted = face->glyphs == ui::Glyphs::All ? everything : shell;
         const std::vector<std::string> lacking = missing(font, wanted);
         std::string list;
         for (const std::string& l : lacking) list += l + " ";
@@ -152,14 +152,14 @@ TEST_F(GlyphsTest, EveryCharacterOfEveryTextIsInTheFacesThatDrawIt) {
 TEST_F(GlyphsTest, OnlyTheFacesOfUserTextsCarryEveryIdeograph) {
     // 鬱 is in no text of the program, but may be in a file name or a cell.
     const ImWchar rare = 0x9B31;
-    for (std::size_t i = 0; i < std::size(kShellFaces); ++i) {
-        const bool all = kShellFaces[i].glyphs == Glyphs::All;
-        EXPECT_EQ(set.faces[i]->FindGlyphNoFallback(rare) != nullptr, all) << kShellFaces[i].size;
+    for (std::size_t i = 0; i < std::size(ui::kShellFaces); ++i) {
+        const bool all = ui::kShellFaces[i].glyphs == ui::Glyphs::All;
+        EXPECT_EQ(set.faces[i]->FindGlyphNoFallback(rare) != nullptr, all) << ui::kShellFaces[i].size;
     }
     EXPECT_NE(set.proportional->FindGlyphNoFallback(rare), nullptr);
     // The faces of user texts: the body, its bold, and the correction field.
-    EXPECT_EQ(find_font(atlas, 14.0f, true)->FindGlyphNoFallback(rare) != nullptr, true);
-    EXPECT_EQ(find_font(atlas, 17.0f, false)->FindGlyphNoFallback(rare) != nullptr, true);
+    EXPECT_EQ(ui::find_font(atlas, 14.0f, true)->FindGlyphNoFallback(rare) != nullptr, true);
+    EXPECT_EQ(ui::find_font(atlas, 17.0f, false)->FindGlyphNoFallback(rare) != nullptr, true);
 }
 
 }  // namespace

@@ -6,16 +6,17 @@
 #include <cfloat>
 #include <string>
 
-#include "app/chrome/button.hpp"
-#include "app/icons/colours.hpp"
 #include "app/icons/icons.hpp"
+#include "app/ui/button.hpp"
+#include "app/ui/palette.hpp"
+#include "app/ui/tool.hpp"
 #include "headless.hpp"
 
 namespace brisnel::app {
 namespace {
 
 using testing::Headless;
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 float label_width(const char* text) {
     return ImGui::GetFont()->CalcTextSizeA(14.0f, FLT_MAX, 0.0f, text).x;
@@ -23,13 +24,13 @@ float label_width(const char* text) {
 
 TEST(AppIconTool, SizesWithAndWithoutLabel) {
     Headless ui;
-    icons::ToolResponse bare, labelled, hashed;
+    ui::ToolResponse bare, labelled, hashed;
     float compare_width = 0, hashed_width = 0;
     ui.frame([&] {
-        bare = icons::tool(icons::Icon::Gear, "", "設定管理…", false);
-        labelled = icons::tool(icons::Icon::Compare, "左右比較", "この原稿を左右比較で開く", false);
+        bare = ui::tool(icons::Icon::Gear, "", "設定管理…", false);
+        labelled = ui::tool(icons::Icon::Compare, "左右比較", "この原稿を左右比較で開く", false);
         // A label is text, not an identifier: its "##" part is shown and measured.
-        hashed = icons::tool(icons::Icon::Copy, "A##B", "", false);
+        hashed = ui::tool(icons::Icon::Copy, "A##B", "", false);
         compare_width = label_width("左右比較");
         hashed_width = label_width("A##B");
     });
@@ -56,7 +57,7 @@ TEST(AppIconTool, LookByState) {
         {false, false, false, std::nullopt, colour::ink},
     };
     for (const Case& c : cases) {
-        const icons::ToolLook look = icons::tool_look(c.selected, c.hovered, c.focused);
+        const ui::ToolLook look = ui::tool_look(c.selected, c.hovered, c.focused);
         EXPECT_EQ(look.background, c.background) << c.selected << c.hovered << c.focused;
         EXPECT_EQ(look.ink, c.ink) << c.selected << c.hovered << c.focused;
     }
@@ -79,12 +80,12 @@ std::string click_frames(Headless& ui, ImVec2 at, Widget widget, int held = 1) {
 
 TEST(AppIconTool, ClickedOnceOnReleaseAndNotWhenDisabled) {
     Headless ui;
-    EXPECT_EQ(click_frames(ui, ImVec2(20, 20), [] { return icons::tool(icons::Icon::Folder, "", "", true).clicked; }),
+    EXPECT_EQ(click_frames(ui, ImVec2(20, 20), [] { return ui::tool(icons::Icon::Folder, "", "", true).clicked; }),
               "0001");
     EXPECT_EQ(click_frames(ui, ImVec2(20, 20),
                            [] {
                                ImGui::BeginDisabled(true);
-                               const bool clicked = icons::tool(icons::Icon::Folder, "", "", false).clicked;
+                               const bool clicked = ui::tool(icons::Icon::Folder, "", "", false).clicked;
                                ImGui::EndDisabled();
                                return clicked;
                            }),
@@ -94,9 +95,9 @@ TEST(AppIconTool, ClickedOnceOnReleaseAndNotWhenDisabled) {
 // A hand holds the button down over several frames; the press must last.
 TEST(AppWidgets, ClickHeldOverSeveralFrames) {
     Headless ui;
-    EXPECT_EQ(click_frames(ui, ImVec2(20, 20), [] { return icons::tool(icons::Icon::Folder, "", "", false).clicked; }, 5),
+    EXPECT_EQ(click_frames(ui, ImVec2(20, 20), [] { return ui::tool(icons::Icon::Folder, "", "", false).clicked; }, 5),
               "00000001");
-    EXPECT_EQ(click_frames(ui, ImVec2(15, 15), [] { return button("閉じる", true); }, 5), "00000001");
+    EXPECT_EQ(click_frames(ui, ImVec2(15, 15), [] { return ui::button("閉じる", true); }, 5), "00000001");
 }
 
 bool has_vertex_colour(ImU32 col) {
@@ -112,8 +113,8 @@ TEST(AppButton, DefaultSizeForItsTextAndPlainText) {
     ImGui::GetStyle().FramePadding = ImVec2(12.0f, 8.5f);
     ImVec2 size_ab{}, rect_ab{}, text_ab{};
     ui.frame([&] {
-        size_ab = button_size("閉じる##x");
-        button("閉じる##x", false);
+        size_ab = ui::button_size("閉じる##x");
+        ui::button("閉じる##x", false);
         rect_ab = ImGui::GetItemRectSize();
         text_ab = ImGui::CalcTextSize("閉じる##x", nullptr, false);
     });
@@ -126,18 +127,18 @@ TEST(AppButton, DefaultSizeForItsTextAndPlainText) {
 TEST(AppButton, SelectedIsOnlyALook) {
     Headless ui;
     for (bool selected : {false, true}) {
-        EXPECT_EQ(click_frames(ui, ImVec2(15, 15), [&] { return button("再試行", selected); }), "0001") << selected;
+        EXPECT_EQ(click_frames(ui, ImVec2(15, 15), [&] { return ui::button("再試行", selected); }), "0001") << selected;
     }
     bool accent = false, border = false, white = false;
     ui.frame([&] {
-        button("閉じる", true);
+        ui::button("閉じる", true);
         accent = has_vertex_colour(colour::accent);
         border = has_vertex_colour(colour::light_border);
     });
     EXPECT_TRUE(accent);
     EXPECT_FALSE(border);
     ui.frame([&] {
-        button("取消", false);
+        ui::button("取消", false);
         white = has_vertex_colour(colour::white);
         border = has_vertex_colour(colour::light_border);
         accent = has_vertex_colour(colour::accent);
@@ -156,7 +157,7 @@ TEST(AppButton, RepeatedTextsUnderTheirOwnIdsClickAlone) {
         ui.frame([&] {
             for (int i = 0; i < 2; ++i) {
                 ImGui::PushID(i);
-                if (button("再試行", false)) hits += std::to_string(i);
+                if (ui::button("再試行", false)) hits += std::to_string(i);
                 ImGui::PopID();
             }
         });

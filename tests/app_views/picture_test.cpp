@@ -42,7 +42,7 @@ TEST(CornerPicture, PaintedPremultipliedBeneathTheRowsThenTheBlendIsReset) {
     ASSERT_TRUE(gl) << "no drawing context";
     const std::vector<std::uint8_t> pixels(4 * 4 * 4, 128);
     {
-        Texture picture = Texture::upload(pixels.data(), 4, 4);
+        ui::Texture picture = ui::Texture::upload(pixels.data(), 4, 4);
         ASSERT_TRUE(picture);
         Headless ui(ImVec2(1000.0f, 900.0f));
         // The font atlas must not share the picture's texture name.

@@ -12,8 +12,8 @@
 #include "app/batch.hpp"
 #include "app/help.hpp"
 #include "app/home.hpp"
-#include "app/icons/colours.hpp"
 #include "app/preview_view.hpp"
+#include "app/ui/palette.hpp"
 #include "app/view_rules.hpp"
 #include "headless.hpp"
 #include "platform/dialogs.hpp"
@@ -26,7 +26,7 @@ using table::Cell;
 
 namespace {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 namespace fs = std::filesystem;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -60,7 +60,7 @@ void click(Headless& ui, ImVec2 at, const std::function<void()>& body) {
 App bare_app() {
     Setup setup;
     setup.store = fail("保存場所がありません");
-    return App::create({}, Texture(), Texture(), std::move(setup));
+    return App::create({}, ui::Texture(), ui::Texture(), std::move(setup));
 }
 
 // --- Page preview -------------------------------------------------------
@@ -283,7 +283,7 @@ TEST(Home, TitleFollowsTheDragAndTheButtonsOpenFilesOrTheSamples) {
 
 TEST(Help, HelpSectionsAboutTextsAndTheDatabasePathOnlyWithAStore) {
     Headless ui;
-    Texture icon;
+    ui::Texture icon;
     bool close = false;
     std::string text = ui.frame([&] { close = draw_help(Modal::Help, icon, nullptr); });
     EXPECT_FALSE(close);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/icons/colours.hpp"
 #include "app/table_view.hpp"
+#include "app/ui/palette.hpp"
 #include "app/view_rules.hpp"
 #include "headless.hpp"
 
@@ -22,7 +22,7 @@ using table::Cell;
 
 namespace {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 pdf::Row row_of(std::vector<std::string> cells, float y, std::vector<std::size_t> review = {}) {
     pdf::Row row;
@@ -56,7 +56,7 @@ Sheet statement() {
 class TableView : public ::testing::Test {
 protected:
     Headless ui;
-    Texture picture;  // empty: nothing painted beneath the rows
+    ui::Texture picture;  // empty: nothing painted beneath the rows
     bool reveal = false;
 
     std::string draw(Sheet& sheet, bool log = true) {

@@ -11,13 +11,13 @@
 #include <imgui_internal.h>
 
 #include "analysis/profiles/grids.hpp"
-#include "app/chrome/button.hpp"
-#include "app/icons/colours.hpp"
+#include "app/ui/button.hpp"
+#include "app/ui/palette.hpp"
 #include "core/text.hpp"
 
 namespace brisnel::app::calibration {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 // ---------------------------------------------------------------- geometry
 
@@ -177,8 +177,6 @@ Status Editor::save(Doc& doc, StoreSlot& store, bool removal, const SetBoundarie
 
 namespace {
 
-ImVec4 rgb(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
-
 constexpr ImU32 kOrange = IM_COL32(207, 92, 22, 255);
 constexpr ImU32 kShade = IM_COL32(0, 0, 0, 32);
 
@@ -309,7 +307,7 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
     std::snprintf(label, sizeof label, "%d / %d ページ", current, count);
     ImGui::TextUnformatted(label);
     ImGui::SameLine();
-    const bool cancel = button("取消", false);
+    const bool cancel = ui::button("取消", false);
     ImGui::SameLine();
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
     ImGui::SameLine();
@@ -329,16 +327,16 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
     ImGui::SameLine();
     ImGui::TextUnformatted("ページ");
     ImGui::SameLine();
-    const bool save_clicked = button("作業に保存", true);
+    const bool save_clicked = ui::button("作業に保存", true);
     ImGui::SameLine();
-    const bool remove_clicked = button("補正を解除", false);
+    const bool remove_clicked = ui::button("補正を解除", false);
     ImGui::SameLine();
-    if (button("全ページを選択", false)) {
+    if (ui::button("全ページを選択", false)) {
         from = 1;
         to = static_cast<std::uint16_t>(std::clamp(count, 0, 65535));
     }
     ImGui::SameLine();
-    if (button("このページのみ", false)) from = to = page_number;
+    if (ui::button("このページのみ", false)) from = to = page_number;
 
     // Escape closes even while a field holds the keyboard.
     if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return true;
@@ -350,10 +348,10 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
 
     // Tool row.
     if (guess) {
-        if (button("罫線から推定", false)) bounds = *guess;
+        if (ui::button("罫線から推定", false)) bounds = *guess;
         ImGui::SameLine();
     }
-    if (button("線を消す", false)) {
+    if (ui::button("線を消す", false)) {
         bounds.cuts.clear();
         drag.reset();
     }
@@ -396,17 +394,17 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
             name = buffer;
     }
     ImGui::SameLine();
-    if (button("－", false)) zoom = std::max(kMinZoom, zoom - 0.2f);
+    if (ui::button("－", false)) zoom = std::max(kMinZoom, zoom - 0.2f);
     ImGui::SameLine();
     char percent[16];
     std::snprintf(percent, sizeof percent, "%ld%%", std::lround(zoom * 100.0f));
-    if (button(percent, false)) zoom = 1.0f;
+    if (ui::button(percent, false)) zoom = 1.0f;
     ImGui::SameLine();
-    if (button("＋", false)) zoom = std::min(kMaxZoom, zoom + 0.2f);
+    if (ui::button("＋", false)) zoom = std::min(kMaxZoom, zoom + 0.2f);
 
     ImGui::TextUnformatted(
         "クリックで列境界を追加、ドラッグで移動、右クリックで削除。オレンジの上下線で見出しから最終明細までを囲みます。");
-    if (!status.empty()) ImGui::TextColored(rgb(139, 0, 0), "%s", status.c_str());
+    if (!status.empty()) ImGui::TextColored(colour::vec(colour::warning), "%s", status.c_str());
 
     // Canvas.
     const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -423,16 +421,16 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
     const std::vector<pdf::Row>& rows = sheet != doc.sheets.end() ? rows_as_read(sheet->second) : none;
     const Range range = preview_range(rows, bounds);
     const std::size_t shown = range.second - range.first;
-    ImGui::PushStyleColor(ImGuiCol_Text, rgb(36, 59, 64));
+    ImGui::PushStyleColor(ImGuiCol_Text, colour::ink);
     ImGui::TextUnformatted("補正後のプレビュー");
     ImGui::PopStyleColor();
     ImGui::SameLine();
     char counts[64];
     std::snprintf(counts, sizeof counts, "%zu 列　%zu 行", bounds.cuts.size() + 1, shown);
-    ImGui::TextColored(rgb(0, 121, 111), "%s", counts);
+    ImGui::TextColored(colour::vec(colour::accent), "%s", counts);
     ImGui::SameLine();
     if (from == to) ImGui::TextDisabled("空欄はそのまま保持します");
-    else ImGui::TextColored(rgb(160, 72, 0), "指定範囲の全ページに同じ境界を適用します。様式が同じことを確認してください。");
+    else ImGui::TextColored(colour::vec(colour::brown), "指定範囲の全ページに同じ境界を適用します。様式が同じことを確認してください。");
 
     if (ImGui::BeginChild("##preview", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar)) {
         ImGuiListClipper clipper;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/fonts.hpp"
+#include "app/ui/fonts.hpp"
 #include <cfloat>
 #include <string>
 
@@ -12,12 +12,13 @@
 #include "app/app.hpp"
 #include "app/chrome/chrome.hpp"
 #include "app/chrome/commands.hpp"
-#include "app/icons/colours.hpp"
 #include "app/icons/painter.hpp"
+#include "app/ui/palette.hpp"
+#include "app/ui/tool.hpp"
 
 namespace brisnel::app::chrome {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 namespace draw {
 
@@ -47,7 +48,7 @@ bool begin_bar(const char* name, ImGuiDir side, float height, ImVec2 margin, ImU
 void end_bar() { ImGui::End(); }
 
 void text(std::string_view text, ImU32 colour, float row, float size, std::string_view hover) {
-    ImFont* font = size > 0.0f ? app::font(size) : ImGui::GetFont();
+    ImFont* font = size > 0.0f ? app::ui::font(size) : ImGui::GetFont();
     const float points = size > 0.0f ? size : ImGui::GetFontSize();
     const char* begin = text.data();
     const char* end = text.data() + text.size();
@@ -150,7 +151,7 @@ void document_bar(App& app) {
             ImGui::BeginDisabled(doc.loading);
 
             ImGui::BeginDisabled(n <= 1);
-            if (icons::tool(icons::Icon::Previous, "", "前のページ", false).clicked) --n;
+            if (ui::tool(icons::Icon::Previous, "", "前のページ", false).clicked) --n;
             ImGui::EndDisabled();
 
             ImGui::SameLine(0.0f, spacing);
@@ -169,7 +170,7 @@ void document_bar(App& app) {
 
             ImGui::SameLine(0.0f, spacing);
             ImGui::BeginDisabled(n >= pages);
-            if (icons::tool(icons::Icon::Next, "", "次のページ", false).clicked) ++n;
+            if (ui::tool(icons::Icon::Next, "", "次のページ", false).clicked) ++n;
             ImGui::EndDisabled();
 
             ImGui::EndDisabled();

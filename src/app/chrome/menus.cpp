@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/fonts.hpp"
+#include "app/ui/fonts.hpp"
 #include <cfloat>
 #include <string>
 
@@ -13,15 +13,16 @@
 #include "app/app.hpp"
 #include "app/chrome/chrome.hpp"
 #include "app/chrome/commands.hpp"
-#include "app/icons/colours.hpp"
+#include "app/ui/palette.hpp"
+#include "app/ui/tool.hpp"
 
 namespace brisnel::app::chrome {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 namespace {
 
-constexpr float kRow = icons::kToolHeight;  // the buttons at the right end set the row's height
+constexpr float kRow = ui::kToolHeight;  // the buttons at the right end set the row's height
 constexpr float kMargin = 5.0f;              // above and below the row
 constexpr float kEntryWidth = 245.0f;
 constexpr float kEntryHeight = 28.0f;
@@ -76,7 +77,7 @@ bool bar_button(App& app, Action action, ImVec2 at) {
     ImGui::SetCursorScreenPos(at);
     ImGui::PushID(static_cast<int>(action));
     ImGui::BeginDisabled(!app.enabled(action));
-    const bool clicked = icons::tool(*tool_icon(action), "", tool_hover(action, marked(app)), app.active(action)).clicked;
+    const bool clicked = ui::tool(*tool_icon(action), "", tool_hover(action, marked(app)), app.active(action)).clicked;
     ImGui::EndDisabled();
     ImGui::PopID();
     return clicked;
@@ -108,7 +109,7 @@ void menu_bar(App& app, std::optional<Action>& chosen) {
         }
         constexpr float kNameSize = 21.0f;
         constexpr std::string_view kName = "brisnel";
-        ImFont* name_font = app::font(kNameSize);
+        ImFont* name_font = app::ui::font(kNameSize);
         const ImVec2 name_size =
             name_font->CalcTextSizeA(kNameSize, FLT_MAX, 0.0f, kName.data(), kName.data() + kName.size());
         const ImVec2 name_at = ImGui::GetCursorScreenPos();
@@ -146,9 +147,9 @@ void menu_bar(App& app, std::optional<Action>& chosen) {
 
         // The right end, laid out from the right: settings, then help.
         const float right = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - 10.0f;
-        const float y = middle - icons::kToolHeight * 0.5f;
-        const float settings_x = right - icons::kToolBareWidth;
-        const float help_x = settings_x - 5.0f - icons::kToolBareWidth;
+        const float y = middle - ui::kToolHeight * 0.5f;
+        const float settings_x = right - ui::kToolBareWidth;
+        const float help_x = settings_x - 5.0f - ui::kToolBareWidth;
         if (bar_button(app, Action::Help, ImVec2(help_x, y)) && app.enabled(Action::Help)) chosen = Action::Help;
         if (bar_button(app, Action::Settings, ImVec2(settings_x, y)) && app.enabled(Action::Settings)) {
             chosen = Action::Settings;

@@ -10,11 +10,12 @@
 #include "app/app.hpp"
 #include "app/chrome/chrome.hpp"
 #include "app/chrome/commands.hpp"
-#include "app/icons/colours.hpp"
+#include "app/ui/palette.hpp"
+#include "app/ui/tool.hpp"
 
 namespace brisnel::app::chrome {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 namespace {
 
@@ -26,9 +27,9 @@ float button_width(Action action, float toolbar) {
     const float label_width =
         text.empty() ? 0.0f
                      : ImGui::GetFont()
-                           ->CalcTextSizeA(icons::kToolLabelSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size())
+                           ->CalcTextSizeA(ui::kToolLabelSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size())
                            .x;
-    return icons::tool_width(!text.empty(), label_width);
+    return ui::tool_width(!text.empty(), label_width);
 }
 
 // One toolbar button: selected while `App::active` holds, inside a region
@@ -39,7 +40,7 @@ void action_tool(App& app, Action action, float toolbar, std::optional<Action>& 
     ImGui::PushID(static_cast<int>(action));
     ImGui::BeginDisabled(!enabled);
     const bool clicked =
-        icons::tool(*tool_icon(action), tool_label(action, toolbar), tool_hover(action, marked), app.active(action))
+        ui::tool(*tool_icon(action), tool_label(action, toolbar), tool_hover(action, marked), app.active(action))
             .clicked;
     ImGui::EndDisabled();
     ImGui::PopID();
@@ -49,7 +50,7 @@ void action_tool(App& app, Action action, float toolbar, std::optional<Action>& 
 }  // namespace
 
 void toolbar(App& app, std::optional<Action>& chosen) {
-    const float height = icons::kToolHeight + 10.0f;
+    const float height = ui::kToolHeight + 10.0f;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kSpacing, ImGui::GetStyle().ItemSpacing.y));
     if (draw::begin_bar("##toolbar", ImGuiDir_Up, height, ImVec2(10.0f, 5.0f), colour::white)) {
         const float width = ImGui::GetContentRegionAvail().x;
@@ -58,7 +59,7 @@ void toolbar(App& app, std::optional<Action>& chosen) {
             if (!first) ImGui::SameLine();
             first = false;
             if (toolbar_separator_before(action)) {
-                draw::vertical_separator(6.0f, icons::kToolHeight);
+                draw::vertical_separator(6.0f, ui::kToolHeight);
                 ImGui::SameLine();
             }
             action_tool(app, action, width, chosen);

@@ -12,9 +12,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/chrome/button.hpp"
 #include "app/export/controls.hpp"
-#include "app/icons/colours.hpp"
+#include "app/ui/button.hpp"
+#include "app/ui/palette.hpp"
 
 namespace brisnel::app::export_ {
 
@@ -25,17 +25,15 @@ using table::Range;
 
 namespace {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 constexpr float kWidth = 600.0f;
 const ImVec2 kCell(115.0f, 26.0f);
 constexpr float kSampleHeight = 116.0f;
 constexpr double kPollDelay = 0.1;  // seconds between looks at a running save
 
-ImVec4 rgb(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
-
 void warning(const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, rgb(139, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_Text, colour::warning);
     ImGui::TextWrapped("%s", text);
     ImGui::PopStyleColor();
 }
@@ -218,7 +216,7 @@ bool Dialog::content(Services& services) {
     ImGui::TextUnformatted(name.c_str());
     char count[48];
     std::snprintf(count, sizeof count, "\u3000%zu 行", data->rows.size());
-    ImGui::TextColored(rgb(0, 121, 111), "%s%s", suffix.c_str(), count);
+    ImGui::TextColored(colour::vec(colour::accent), "%s%s", suffix.c_str(), count);
 
     if (saving()) {
         spinner(ImGui::GetTextLineHeight() * 0.5f);
@@ -289,11 +287,11 @@ bool Dialog::content(Services& services) {
 
     if (!message.empty()) warning(message.c_str());
 
-    const bool cancel = button("取消", false);
+    const bool cancel = ui::button("取消", false);
     ImGui::SameLine();
     const bool can_save = allowed();
     ImGui::BeginDisabled(!can_save);
-    const bool chosen = button("保存先を選ぶ", true);
+    const bool chosen = ui::button("保存先を選ぶ", true);
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();

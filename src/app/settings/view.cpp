@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "app/settings/manager.hpp"
+#include "app/ui/palette.hpp"
 
 namespace brisnel::app::settings {
 
@@ -11,7 +12,7 @@ bool Manager::show(store::Store&) {
     if (!status.empty()) {
         if (ImGui::Button("閉じる")) status.clear();
         ImGui::SameLine();
-        ImGui::TextColored(ImVec4(0x8C / 255.0f, 0x48 / 255.0f, 0.0f, 1.0f), "%s", status.c_str());
+        ImGui::TextColored(ui::colour::vec(ui::colour::notice), "%s", status.c_str());
     }
     ImGui::TextUnformatted("設定管理");
     ImGui::SameLine();

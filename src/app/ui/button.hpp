@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-namespace brisnel::app {
+namespace brisnel::app::ui {
 
 inline constexpr float kButtonRounding = 5.0f;
 inline constexpr float kButtonBorder = 1.0f;
@@ -23,4 +23,4 @@ ImVec2 button_size(std::string_view text);
 // means nothing in it; buttons that repeat a text need their own PushID.
 bool button(std::string_view text, bool selected);
 
-}  // namespace brisnel::app
+}  // namespace brisnel::app::ui

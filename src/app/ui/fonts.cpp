@@ -1,4 +1,4 @@
-#include "app/fonts.hpp"
+#include "app/ui/fonts.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-namespace brisnel::app {
+namespace brisnel::app::ui {
 
 namespace {
 
@@ -47,4 +47,4 @@ ImFont* font(float size, bool bold) {
     return f ? f : ImGui::GetFont();
 }
 
-}  // namespace brisnel::app
+}  // namespace brisnel::app::ui

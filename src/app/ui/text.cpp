@@ -1,4 +1,4 @@
-#include "app/view_text.hpp"
+#include "app/ui/text.hpp"
 
 #include <algorithm>
 #include <cfloat>
@@ -7,9 +7,9 @@
 
 #include <imgui_internal.h>
 
-#include "app/fonts.hpp"
+#include "app/ui/fonts.hpp"
 
-namespace brisnel::app::look {
+namespace brisnel::app::ui {
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Chosen {
     bool stroke_bold;
 };
 Chosen face_of(const TextLook& look, float size) {
-    ImFont* f = app::font(size, look.bold);
+    ImFont* f = font(size, look.bold);
     if (!f) f = ImGui::GetFont();
     const bool real_bold = f->ConfigData && std::strstr(f->ConfigData->Name, " bold") != nullptr;
     return {f, look.bold && !real_bold};
@@ -154,4 +154,4 @@ void push_index(std::size_t index) {
     ImGui::PushID(bytes, bytes + sizeof index);
 }
 
-}  // namespace brisnel::app::look
+}  // namespace brisnel::app::ui

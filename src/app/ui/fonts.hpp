@@ -15,7 +15,7 @@
 struct ImFont;
 struct ImFontAtlas;
 
-namespace brisnel::app {
+namespace brisnel::app::ui {
 
 // Which characters a face carries besides Latin.
 enum class Glyphs {
@@ -55,4 +55,4 @@ ImFont* font(float size, bool bold = false);
 // The same lookup in a given atlas, or null when it holds no font at all.
 ImFont* find_font(const ImFontAtlas& atlas, float size, bool bold);
 
-}  // namespace brisnel::app
+}  // namespace brisnel::app::ui

@@ -1,12 +1,14 @@
+#include "app/ui/tool.hpp"
+
 #include <cfloat>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/icons/colours.hpp"
-#include "app/icons/icons.hpp"
+#include "app/icons/painter.hpp"
+#include "app/ui/palette.hpp"
 
-namespace brisnel::app::icons {
+namespace brisnel::app::ui {
 
 namespace {
 
@@ -72,7 +74,7 @@ ToolResponse tool(Icon icon, std::string_view label, std::string_view hover, boo
                       ImGui::GetColorU32(colour::accent), kRounding, ImDrawFlags_None, 1.0f);
     }
     const ImU32 ink = ImGui::GetColorU32(look.ink);
-    DrawListPainter painter(list);
+    icons::DrawListPainter painter(list);
     icon.paint(painter, ImVec2(bb.Min.x + kIconOffset, bb.Min.y + size.y * 0.5f), kToolIconSize, ink);
     if (has_label) {
         const ImVec2 at(bb.Min.x + kLabelOffset, bb.Min.y + (size.y - kToolLabelSize) * 0.5f);
@@ -87,4 +89,4 @@ ToolResponse tool(Icon icon, std::string_view label, std::string_view hover, boo
     return response;
 }
 
-}  // namespace brisnel::app::icons
+}  // namespace brisnel::app::ui

@@ -9,7 +9,7 @@
 
 #include <imgui.h>
 
-namespace brisnel::app::look {
+namespace brisnel::app::ui {
 
 struct TextLook {
     ImU32 colour = 0;   // 0: the style's text colour
@@ -61,4 +61,4 @@ void spinner(float radius = 8.0f, ImU32 colour = 0);
 // widget state follows values, not their order in the frame.
 void push_index(std::size_t index);
 
-}  // namespace brisnel::app::look
+}  // namespace brisnel::app::ui

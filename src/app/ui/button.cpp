@@ -1,16 +1,16 @@
-#include "app/chrome/button.hpp"
+#include "app/ui/button.hpp"
 
 #include <cfloat>
 
 #include <imgui_internal.h>
 
-#include "app/icons/colours.hpp"
+#include "app/ui/palette.hpp"
 
-namespace brisnel::app {
+namespace brisnel::app::ui {
 
 namespace {
 
-namespace colour = icons::colour;
+namespace colour = ui::colour;
 
 ImVec2 text_size(std::string_view text) {
     return ImGui::CalcTextSize(text.data(), text.data() + text.size(), false);
@@ -62,4 +62,4 @@ bool button(std::string_view text, bool selected) {
     return pressed;
 }
 
-}  // namespace brisnel::app
+}  // namespace brisnel::app::ui
