@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "app/icons/icons.hpp"
 #include "app/icons/painter.hpp"
@@ -13,6 +12,7 @@
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
 #include "app/ui/tool.hpp"
+#include "app/ui/toolkit.hpp"
 #include "app/view_rules.hpp"
 
 namespace brisnel::app {
@@ -177,7 +177,7 @@ void batch_header(std::size_t documents) {
     ImGui::SameLine();
     ui::text(count_text(documents), {.colour = colour::muted});
     ImGui::SameLine();
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ui::vertical_rule();
     ImGui::SameLine();
     ui::text("先頭ページを並列で読み込みます。原稿名を選ぶと左右比較で開きます。");
 }

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "app/app.hpp"
 #include "app/batch.hpp"
@@ -26,6 +25,7 @@
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
+#include "app/ui/toolkit.hpp"
 #include "platform/dialogs.hpp"
 
 namespace brisnel::app {
@@ -101,23 +101,12 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWi
                                          ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoBringToFrontOnFocus;
 
-// What is left of the window once the bars of this frame took their part;
-// WorkPos and WorkSize only catch up in the next frame.
-ImRect remaining_area() {
-    auto* viewport = static_cast<ImGuiViewportP*>(ImGui::GetMainViewport());
-    ImRect r = viewport->GetBuildWorkRect();
-    // A minimised window reports 0 by 0, and bars may take more than there is.
-    r.Max.x = std::max(r.Max.x, r.Min.x);
-    r.Max.y = std::max(r.Max.y, r.Min.y);
-    return r;
-}
-
 // A panel window over `rect` with the given inner margin and fill. The
 // toolkit reads a size of 0 as "fit the content", so a panel is never
 // smaller than one point. Always pair with `end_panel`.
-void begin_panel(const char* name, const ImRect& rect, ImVec2 margin, ImU32 fill, ImGuiWindowFlags extra = 0) {
-    ImGui::SetNextWindowPos(rect.Min);
-    ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, rect.GetWidth()), std::max(1.0f, rect.GetHeight())));
+void begin_panel(const char* name, const ui::Rect& rect, ImVec2 margin, ImU32 fill, ImGuiWindowFlags extra = 0) {
+    ImGui::SetNextWindowPos(rect.min);
+    ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, rect.width()), std::max(1.0f, rect.height())));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margin);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
@@ -131,50 +120,15 @@ void end_panel() { ImGui::End(); }
 
 ImVec2 central_margin() { return ImGui::GetStyle().WindowPadding; }
 
-// The corner picture lies beneath a view's content: a channel is kept for
-// it before the content is drawn and filled once the free area is known.
-class Beneath {
-public:
-    // Scroll areas of the content let the picture show through (the view's
-    // own fill is white already).
-    void begin() {
-        list_ = ImGui::GetWindowDrawList();
-        splitter_.Split(list_, 2);
-        splitter_.SetCurrentChannel(list_, 1);
-        ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+// The corner picture, beneath a view's content, in the area it leaves free.
+void paint_corner(ui::Beneath& beneath, const ui::Texture& picture) {
+    const ui::Rect free = beneath.free_area();
+    std::optional<ui::Rect> place;
+    if (const auto box = frame_corner_box(Box{free.min.x, free.min.y, free.max.x, free.max.y})) {
+        place = ui::Rect{ImVec2(box->x0, box->y0), ImVec2(box->x1, box->y1)};
     }
-
-    // Paints the picture into the area left free below the content of the
-    // current window, then joins the channels.
-    void paint(const ui::Texture& picture) {
-        ImGui::PopStyleColor();
-        ImGuiWindow* window = ImGui::GetCurrentWindow();
-        float top = window->DC.CursorPos.y;
-        // A scroll area that fills the rest of the view (the batch list)
-        // leaves free what lies below its rows.
-        if (!window->DC.ChildWindows.empty()) {
-            const ImGuiWindow* last = window->DC.ChildWindows.back();
-            const float after = last->Pos.y + last->Size.y + ImGui::GetStyle().ItemSpacing.y;
-            if (last->Active && after >= top - 1.0f) {
-                const float rows_end = last->Pos.y + last->WindowPadding.y + last->ContentSize.y - last->Scroll.y;
-                top = std::min(top, std::max(rows_end, last->Pos.y));
-            }
-        }
-        const ImVec2 min(window->Pos.x + ImGui::GetWindowContentRegionMin().x,
-                         window->Pos.y + ImGui::GetWindowContentRegionMin().y);
-        const ImVec2 max(window->Pos.x + ImGui::GetWindowContentRegionMax().x,
-                         window->Pos.y + ImGui::GetWindowContentRegionMax().y);
-        splitter_.SetCurrentChannel(list_, 0);
-        if (const auto box = frame_corner_box(Box{min.x, std::max(top, min.y), max.x, max.y})) {
-            ui::paint_premultiplied(list_, picture, ImVec2(box->x0, box->y0), ImVec2(box->x1, box->y1), kCornerTint);
-        }
-        splitter_.Merge(list_);
-    }
-
-private:
-    ImDrawListSplitter splitter_;
-    ImDrawList* list_ = nullptr;
-};
+    beneath.end(picture, place, kCornerTint);
+}
 
 // --- Screens filling the window ---
 
@@ -183,7 +137,7 @@ void editor_screen(App& app) {
     if (!app.page_texture || !app.page_texture->texture || app.current >= app.docs.size()) return;
     const ui::Texture& texture = app.page_texture->texture;
     bool close = false;
-    begin_panel("##editor", remaining_area(), central_margin(), colour::white);
+    begin_panel("##editor", ui::remaining_area(), central_margin(), colour::white);
     const calibration::Image image{texture.id(), static_cast<float>(texture.width()),
                                    static_cast<float>(texture.height())};
     close = app.editor->show(app.docs[app.current], image, app.store);
@@ -202,11 +156,11 @@ void manager_screen(App& app) {
         app.manager.reset();
         return;
     }
-    begin_panel("##settings", remaining_area(), central_margin(), colour::white);
-    Beneath beneath;
+    begin_panel("##settings", ui::remaining_area(), central_margin(), colour::white);
+    ui::Beneath beneath;
     beneath.begin();
     const bool close = app.manager->show(*db);
-    beneath.paint(app.picture);
+    paint_corner(beneath, app.picture);
     end_panel();
     if (close) {
         app.manager.reset();
@@ -217,9 +171,9 @@ void manager_screen(App& app) {
 
 // --- Central views ---
 
-void home_view(App& app, const ImRect& area, bool dragging, platform::Dialogs& dialogs) {
+void home_view(App& app, const ui::Rect& area, bool dragging, platform::Dialogs& dialogs) {
     begin_panel("##central", area, central_margin(), colour::white);
-    const ImVec2 centre = area.GetCenter();
+    const ImVec2 centre = area.centre();
     const ImVec2 min(std::floor(centre.x - kCardWidth * 0.5f), std::floor(centre.y - kCardHeight * 0.5f));
     const ImVec2 max(min.x + kCardWidth, min.y + kCardHeight);
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -246,9 +200,9 @@ void home_view(App& app, const ImRect& area, bool dragging, platform::Dialogs& d
     end_panel();
 }
 
-void batch_view(App& app, const ImRect& area) {
+void batch_view(App& app, const ui::Rect& area) {
     begin_panel("##central", area, central_margin(), colour::white);
-    Beneath beneath;
+    ui::Beneath beneath;
     beneath.begin();
     ui::gap(kBatchGap);
     batch_header(app.docs.size());
@@ -256,17 +210,17 @@ void batch_view(App& app, const ImRect& area) {
     // The list's spinners turn with the frames that come anyway; the loop
     // keeps no timer of its own for them.
     (void)batch_list(app.docs, app.current, app.view, app.status, app.reveal);
-    beneath.paint(app.picture);
+    paint_corner(beneath, app.picture);
     end_panel();
 }
 
-void analysis_view(App& app, const ImRect& area) {
+void analysis_view(App& app, const ui::Rect& area) {
     begin_panel("##central", area, central_margin(), colour::white);
-    Beneath beneath;
+    ui::Beneath beneath;
     beneath.begin();
     Doc& doc = app.docs[app.current];
     const bool left = analysis::panel(doc.panel, app.open_store(), app.status);
-    beneath.paint(app.picture);
+    paint_corner(beneath, app.picture);
     end_panel();
     if (left) {
         app.view = ViewMode::SideBySide;
@@ -274,7 +228,7 @@ void analysis_view(App& app, const ImRect& area) {
     }
 }
 
-void error_view(Doc& doc, const ImRect& area) {
+void error_view(Doc& doc, const ui::Rect& area) {
     begin_panel("##central", area, central_margin(), colour::white);
     ImGui::PushStyleColor(ImGuiCol_Text, colour::warning);
     ImGui::PushTextWrapPos(0.0f);
@@ -287,13 +241,13 @@ void error_view(Doc& doc, const ImRect& area) {
     end_panel();
 }
 
-void chooser_view(App& app, Doc& doc, const ImRect& area) {
+void chooser_view(App& app, Doc& doc, const ui::Rect& area) {
     begin_panel("##central", area, central_margin(), colour::white);
     chooser(doc, app.open_store(), app.reveal, app.repaint.handle());
     end_panel();
 }
 
-void loading_view(const ImRect& area) {
+void loading_view(const ui::Rect& area) {
     begin_panel("##central", area, central_margin(), colour::white);
     ui::spinner();
     ImGui::SameLine();
@@ -303,23 +257,23 @@ void loading_view(const ImRect& area) {
 
 // The preview panel at the left of the side-by-side view; its width is kept
 // under the edge's identity and can be dragged within its range.
-float preview_panel(App& app, Doc& doc, Sheet& sheet, const ImRect& area) {
+float preview_panel(App& app, Doc& doc, Sheet& sheet, const ui::Rect& area) {
     const float window_width = ImGui::GetMainViewport()->Size.x;
 
     // The edge first: it decides the width the panel is drawn with.
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID key = ImGui::GetID("##preview-width");
     float width = preview_width(storage->GetFloat(key, NAN), window_width);
-    const ImRect edge(ImVec2(area.Min.x + width, area.Min.y), ImVec2(area.Min.x + width + kEdgeWidth, area.Max.y));
+    const ui::Rect edge{ImVec2(area.min.x + width, area.min.y), ImVec2(area.min.x + width + kEdgeWidth, area.max.y)};
     begin_panel("##preview-edge", edge, ImVec2(0.0f, 0.0f), IM_COL32(0, 0, 0, 0),
                 ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    ImGui::InvisibleButton("##drag", ImVec2(kEdgeWidth, std::max(1.0f, edge.GetHeight())));
+    ImGui::InvisibleButton("##drag", ImVec2(kEdgeWidth, std::max(1.0f, edge.height())));
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     if (ImGui::IsItemActive()) width = preview_width(width + ImGui::GetIO().MouseDelta.x, window_width);
     end_panel();
     storage->SetFloat(key, width);
 
-    const ImRect panel(area.Min, ImVec2(std::min(area.Max.x, area.Min.x + width), area.Max.y));
+    const ui::Rect panel{area.min, ImVec2(std::min(area.max.x, area.min.x + width), area.max.y)};
     begin_panel("##preview", panel, ImVec2(kPreviewMargin, kPreviewMargin), colour::preview_fill);
     const auto& shown = app.page_texture;
     if (shown && shown->doc == app.current && shown->page == doc.page) {
@@ -336,10 +290,10 @@ float preview_panel(App& app, Doc& doc, Sheet& sheet, const ImRect& area) {
     return width;
 }
 
-void page_view(App& app, Doc& doc, Sheet& sheet, ImRect area) {
+void page_view(App& app, Doc& doc, Sheet& sheet, ui::Rect area) {
     if (app.view == ViewMode::SideBySide) {
         const float width = preview_panel(app, doc, sheet, area);
-        area.Min.x = std::min(area.Max.x, area.Min.x + width);
+        area.min.x = std::min(area.max.x, area.min.x + width);
     }
     begin_panel("##central", area, central_margin(), colour::white);
     // The table's scroll position and field state belong to one page of
@@ -353,7 +307,7 @@ void page_view(App& app, Doc& doc, Sheet& sheet, ImRect area) {
 }
 
 void central_view(App& app, platform::Dialogs& dialogs, bool dragging) {
-    const ImRect area = remaining_area();
+    const ui::Rect area = ui::remaining_area();
     if (app.docs.empty()) return home_view(app, area, dragging, dialogs);
     if (app.view == ViewMode::Batch) return batch_view(app, area);
     Doc& doc = app.docs[app.current];
@@ -380,14 +334,11 @@ void information_window(App& app) {
                                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
         close = draw_help(app.modal, app.icon, app.open_store());
-        ImGuiContext& g = *ImGui::GetCurrentContext();
-        ImGuiWindow* self = ImGui::GetCurrentWindow();
-        // Topmost, with no popup (a menu, a combo) open over it.
-        const bool topmost = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window == self;
-        if (topmost) {
+        if (ui::current_popup_is_topmost()) {
             if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) close = true;
-            const ImVec2 max(self->Pos.x + self->Size.x, self->Pos.y + self->Size.y);
-            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsMouseHoveringRect(self->Pos, max, false)) {
+            const ImVec2 min = ImGui::GetWindowPos();
+            const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsMouseHoveringRect(min, max, false)) {
                 close = true;
             }
         }
@@ -469,10 +420,7 @@ void App::update() {
     // 10. and 11. The windows over the main view.
     information_window(*this);
     if (dialog && dialog->show(status, host.exports)) dialog.reset();
-    // The toolkit fades the backdrop of a modal window in over a sixth of a
-    // second of frames; a window that draws only on events would leave it
-    // faint until the next event, so the backdrop is dimmed at once.
-    if (ImGui::GetTopMostPopupModal()) ImGui::GetCurrentContext()->DimBgRatio = 1.0f;
+    ui::dim_modal_backdrop_now();
 
     // 12. Results that arrived during the frame, and further loaders.
     poll();

@@ -6,12 +6,12 @@
 #include <cfloat>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "app/icons/icons.hpp"
 #include "app/icons/painter.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
+#include "app/ui/toolkit.hpp"
 
 namespace brisnel::app {
 
@@ -46,27 +46,25 @@ void centred_text(std::string_view text, const ui::TextLook& look) {
 }
 
 bool home_button(const HomeButton& b) {
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    if (window->SkipItems) return false;
-    const ImVec2 pos = window->DC.CursorPos;
-    const ImRect bb(pos, ImVec2(pos.x + kButtonWidth, pos.y + kButtonHeight));
-    const ImGuiID id = window->GetID(b.text);
-    ImGui::ItemSize(bb.GetSize(), 0.0f);
-    if (!ImGui::ItemAdd(bb, id)) return false;
-    bool hovered = false, held = false;
-    const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    if (ui::skipping()) return false;
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ui::Rect bb{pos, ImVec2(pos.x + kButtonWidth, pos.y + kButtonHeight)};
+    const ImGuiID id = ImGui::GetID(b.text);
+    ui::reserve(ImVec2(bb.width(), bb.height()));
+    if (!ui::add_item(bb, id)) return false;
+    const bool pressed = ui::press(bb, id).pressed;
 
-    ImDrawList* list = window->DrawList;
-    list->AddRectFilled(bb.Min, bb.Max, b.fill, kButtonRounding);
-    list->AddRect(ImVec2(bb.Min.x + 0.5f, bb.Min.y + 0.5f), ImVec2(bb.Max.x - 0.5f, bb.Max.y - 0.5f), b.border,
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(bb.min, bb.max, b.fill, kButtonRounding);
+    list->AddRect(ImVec2(bb.min.x + 0.5f, bb.min.y + 0.5f), ImVec2(bb.max.x - 0.5f, bb.max.y - 0.5f), b.border,
                   kButtonRounding, ImDrawFlags_None, 1.0f);
-    ImGui::RenderNavHighlight(bb, id);
+    ui::nav_highlight(bb, id);
     ImFont* font = app::ui::font(kButtonTextSize);
     const ImVec2 size = font->CalcTextSizeA(kButtonTextSize, FLT_MAX, 0.0f, b.text);
-    const ImVec2 at(bb.Min.x + (kButtonWidth - size.x) * 0.5f, bb.Min.y + (kButtonHeight - size.y) * 0.5f);
+    const ImVec2 at(bb.min.x + (kButtonWidth - size.x) * 0.5f, bb.min.y + (kButtonHeight - size.y) * 0.5f);
     list->AddText(font, kButtonTextSize, at, b.ink, b.text);
     icons::DrawListPainter painter(list);
-    b.icon.paint(painter, ImVec2(bb.Min.x + b.icon_x, bb.Min.y + kButtonHeight * 0.5f), kButtonIconSize, b.ink);
+    b.icon.paint(painter, ImVec2(bb.min.x + b.icon_x, bb.min.y + kButtonHeight * 0.5f), kButtonIconSize, b.ink);
     return pressed;
 }
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include <imgui_internal.h>
 
 #include "app/icons/icons.hpp"
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
 #include "app/ui/tool.hpp"
+#include "app/ui/toolkit.hpp"
 #include "app/view_rules.hpp"
 
 namespace brisnel::app {
@@ -74,28 +74,27 @@ PreviewResult preview(Sheet& sheet, const PreviewImage& image, float& zoom, bool
 
     ImGui::BeginChild("page", ImVec2(std::max(1.0f, avail.x), std::max(1.0f, avail.y)), false,
                       ImGuiWindowFlags_HorizontalScrollbar);
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    const ImVec2 at(window->DC.CursorPos.x + kImageGap, window->DC.CursorPos.y + kImageGap);
-    const ImRect bb(at, ImVec2(at.x + width, at.y + height));
-    ImGui::ItemSize(ImVec2(width + kImageGap, height + kImageGap), 0.0f);
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    const ImVec2 at(cursor.x + kImageGap, cursor.y + kImageGap);
+    const ui::Rect bb{at, ImVec2(at.x + width, at.y + height)};
+    ui::reserve(ImVec2(width + kImageGap, height + kImageGap));
     const ImGuiID id = ImGui::GetID("##page");
-    if (width > 0.0f && height > 0.0f && ImGui::ItemAdd(bb, id)) {
-        bool hovered = false, held = false;
-        const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
-        window->DrawList->AddImage(image.id, bb.Min, bb.Max);
+    if (width > 0.0f && height > 0.0f && ui::add_item(bb, id)) {
+        const auto [pressed, hovered, held] = ui::press(bb, id);
+        ImGui::GetWindowDrawList()->AddImage(image.id, bb.min, bb.max);
 
         // While the pointer presses or drags on the picture, and on the
         // click's release: the row nearest the pointer is picked.
         const ImGuiIO& io = ImGui::GetIO();
         if ((held || (pressed && io.MouseReleased[0])) && ImGui::IsMousePosValid()) {
-            if (auto w = pick_fraction(io.MousePos.y, bb.Min.y, bb.Max.y)) {
+            if (auto w = pick_fraction(io.MousePos.y, bb.min.y, bb.max.y)) {
                 if (auto r = pick_row(sheet.rows, visible_range(sheet), *w)) {
                     sheet.selected = {*r, 0};
                     reveal = true;
                 }
             }
         }
-        highlight(sheet, Box{bb.Min.x, bb.Min.y, bb.Max.x, bb.Max.y});
+        highlight(sheet, Box{bb.min.x, bb.min.y, bb.max.x, bb.max.y});
     }
     ImGui::EndChild();
     return result;

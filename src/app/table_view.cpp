@@ -9,12 +9,12 @@
 #include <vector>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
+#include "app/ui/toolkit.hpp"
 #include "app/view_rules.hpp"
 #include "table/review.hpp"
 
@@ -49,46 +49,46 @@ bool has_cell(const Sheet& sheet, std::size_t row, std::size_t column) {
 
 // The text of one cell drawn inside its button, centred, or cut off with an
 // ellipsis from the left padding when it does not fit.
-void cell_text(ImDrawList* list, const ImRect& bb, std::string_view text, ImU32 ink, bool bold) {
+void cell_text(ImDrawList* list, const ui::Rect& bb, std::string_view text, ImU32 ink, bool bold) {
     if (text.empty()) return;
     const char* begin = text.data();
     const char* end = text.data() + text.size();
     const ImVec2 size = ImGui::CalcTextSize(begin, end, false);
-    const float room = bb.GetWidth() - 2.0f * kCellPadding;
-    const float y = bb.Min.y + (bb.GetHeight() - size.y) * 0.5f;
+    const float room = bb.width() - 2.0f * kCellPadding;
+    const float y = bb.min.y + (bb.height() - size.y) * 0.5f;
     const float offset = bold ? std::max(0.6f, ImGui::GetFontSize() / 20.0f) : 0.0f;
     const bool fits = size.x + offset <= room;
-    if (fits && GImGui->LogEnabled) ImGui::LogRenderedText(&bb.Min, begin, end);
+    if (fits && ui::logging()) ui::log_text(bb.min, text);
     ImGui::PushStyleColor(ImGuiCol_Text, ink);
     for (int k = 0; k < (bold ? 2 : 1); ++k) {
         const float dx = k == 1 ? offset : 0.0f;
         if (fits) {
-            const ImVec2 at(bb.Min.x + (bb.GetWidth() - size.x) * 0.5f + dx, y);
+            const ImVec2 at(bb.min.x + (bb.width() - size.x) * 0.5f + dx, y);
             list->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, ink, begin, end);
         } else {
-            const float x0 = bb.Min.x + kCellPadding + dx;
-            const float x1 = bb.Max.x - kCellPadding;
+            const float x0 = bb.min.x + kCellPadding + dx;
+            const float x1 = bb.max.x - kCellPadding;
             // The second stroke of a bold text is not logged again.
-            const bool log = GImGui->LogEnabled;
-            if (k == 1) GImGui->LogEnabled = false;
-            ImGui::RenderTextEllipsis(list, ImVec2(x0, y), ImVec2(x1, y + size.y), x1, x1, begin, end, &size);
-            GImGui->LogEnabled = log;
+            const bool log = ui::logging();
+            if (k == 1) ui::set_logging(false);
+            ui::ellipsis_text(list, ImVec2(x0, y), ImVec2(x1, y + size.y), x1, text, &size);
+            ui::set_logging(log);
         }
     }
     ImGui::PopStyleColor();
 }
 
 // A square button of the row: filled, with its border drawn inside it.
-bool cell_button(const char* id, ImVec2 size, ImU32 fill, ImU32 border, float border_width, ImRect& bb) {
+bool cell_button(const char* id, ImVec2 size, ImU32 fill, ImU32 border, float border_width, ui::Rect& bb) {
     const bool pressed = ImGui::InvisibleButton(id, size);
-    bb = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    bb = ui::Rect{ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
     ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(bb.Min, bb.Max, fill);
+    list->AddRectFilled(bb.min, bb.max, fill);
     if (border_width > 0.0f) {
         // The toolkit strokes a rectangle half a point inside the corners it
         // is given; the border then lies within the button.
         const float inset = border_width * 0.5f - 0.5f;
-        list->AddRect(ImVec2(bb.Min.x + inset, bb.Min.y + inset), ImVec2(bb.Max.x - inset, bb.Max.y - inset), border,
+        list->AddRect(ImVec2(bb.min.x + inset, bb.min.y + inset), ImVec2(bb.max.x - inset, bb.max.y - inset), border,
                       0.0f, ImDrawFlags_None, border_width);
     }
     return pressed;
@@ -161,7 +161,7 @@ void table_row(Sheet& sheet, std::size_t i, std::size_t r, float column_w) {
     ImDrawList* list = ImGui::GetWindowDrawList();
 
     ui::push_index(r);
-    ImRect bb;
+    ui::Rect bb;
     cell_button("##number", ImVec2(kNumberWidth, kRowHeight), fill, 0, 0.0f, bb);
     const std::string number = std::to_string(i + 1);
     cell_text(list, bb, number, colour::muted, false);
@@ -214,7 +214,7 @@ void rows_area(Sheet& sheet, bool& reveal, const ui::Texture& picture) {
     if (reveal) {
         reveal = false;
         const float offset = reveal_offset(sheet.selected.first, range.first, avail.y);
-        ImGui::SetNextWindowScroll(ImVec2(-1.0f, std::max(0.0f, offset)));
+        ui::set_next_scroll(ImVec2(-1.0f, std::max(0.0f, offset)));
     }
     ImGui::SetNextWindowContentSize(content);
     ImGui::BeginChild("rows", ImVec2(avail.x, height), false, ImGuiWindowFlags_HorizontalScrollbar);
@@ -263,7 +263,7 @@ void correction_line(Sheet& sheet) {
     const ImGuiID field = ImGui::GetID("##field");
     // The toolkit reverts an active field on Escape and reports the revert
     // as an edit; what was typed stays instead, as it does on leaving.
-    const bool escaped = ImGui::GetActiveID() == field && ImGui::IsKeyPressedMap(ImGuiKey_Escape);
+    const bool escaped = ui::active_id() == field && ui::escape_pressed();
 
     std::string text(sheet.cell(at.first, at.second));
     // The correction field shows the cell's text in its own face.
@@ -286,7 +286,7 @@ void correction_line(Sheet& sheet) {
         sheet.corrections.erase(at);
         // An active field would show, and on its next edit write back, the
         // text it holds itself; it starts again from the text read.
-        if (ImGui::GetActiveID() == field) ImGui::ClearActiveID();
+        if (ui::active_id() == field) ui::clear_active();
     }
     ImGui::PopID();
     ImGui::PopID();

@@ -8,11 +8,11 @@
 #include <iterator>
 
 #include <GLFW/glfw3.h>
-#include <imgui_internal.h>
 
 #include "analysis/profiles/grids.hpp"
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
+#include "app/ui/toolkit.hpp"
 #include "core/text.hpp"
 
 namespace brisnel::app::calibration {
@@ -309,7 +309,7 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
     ImGui::SameLine();
     const bool cancel = ui::button("取消", false);
     ImGui::SameLine();
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ui::vertical_rule();
     ImGui::SameLine();
     ImGui::TextUnformatted("適用範囲");
     ImGui::SameLine();

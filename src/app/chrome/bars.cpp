@@ -7,7 +7,6 @@
 #include <string>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "app/app.hpp"
 #include "app/chrome/chrome.hpp"
@@ -15,6 +14,7 @@
 #include "app/icons/painter.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/tool.hpp"
+#include "app/ui/toolkit.hpp"
 
 namespace brisnel::app::chrome {
 
@@ -39,7 +39,7 @@ bool begin_bar(const char* name, ImGuiDir side, float height, ImVec2 margin, ImU
     ImGui::PushStyleColor(ImGuiCol_MenuBarBg, fill);
     ImGuiWindowFlags flags = kBarFlags;
     if (menu_bar) flags |= ImGuiWindowFlags_MenuBar;
-    const bool open = ImGui::BeginViewportSideBar(name, ImGui::GetMainViewport(), side, height, flags);
+    const bool open = ui::begin_side_bar(name, side, height, flags);
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(2);
     return open;
@@ -62,15 +62,13 @@ void text(std::string_view text, ImU32 colour, float row, float size, std::strin
 
 void clipped_text(std::string_view text, ImU32 colour, float width, float row, std::string_view hover) {
     width = std::max(width, 0.0f);
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(width, row));
     const float line = ImGui::GetFontSize();
     const ImVec2 min(at.x, at.y + (row - line) * 0.5f);
     const ImVec2 max(at.x + width, min.y + line);
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), min, max, max.x, max.x, begin, end, nullptr);
+    ui::ellipsis_text(ImGui::GetWindowDrawList(), min, max, max.x, text);
     ImGui::PopStyleColor();
     if (!hover.empty() && ImGui::IsItemHovered()) tooltip(hover);
 }
@@ -85,7 +83,7 @@ void icon(icons::Icon icon, float size, ImU32 colour, float row) {
 void vertical_separator(float spacing, float row) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(spacing, row));
-    const float x = IM_FLOOR(at.x + spacing * 0.5f) + 0.5f;
+    const float x = ui::whole_points(at.x + spacing * 0.5f) + 0.5f;
     ImGui::GetWindowDrawList()->AddLine(ImVec2(x, at.y), ImVec2(x, at.y + row), ImGui::GetColorU32(ImGuiCol_Separator),
                                         1.0f);
 }

@@ -8,13 +8,13 @@
 #include <string>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "app/app.hpp"
 #include "app/chrome/chrome.hpp"
 #include "app/chrome/commands.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/tool.hpp"
+#include "app/ui/toolkit.hpp"
 
 namespace brisnel::app::chrome {
 
@@ -35,7 +35,7 @@ bool marked(const App& app) { return app.active(Action::ToggleHeader); }
 void entry_separator() {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(1.0f, 6.0f - ImGui::GetStyle().ItemSpacing.y));
-    const float y = IM_FLOOR(at.y + (6.0f - ImGui::GetStyle().ItemSpacing.y) * 0.5f) + 0.5f;
+    const float y = ui::whole_points(at.y + (6.0f - ImGui::GetStyle().ItemSpacing.y) * 0.5f) + 0.5f;
     const float left = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMin().x;
     const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     ImGui::GetWindowDrawList()->AddLine(ImVec2(left, y), ImVec2(right, y), ImGui::GetColorU32(ImGuiCol_Separator));

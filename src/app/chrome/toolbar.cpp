@@ -5,7 +5,6 @@
 #include <cfloat>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "app/app.hpp"
 #include "app/chrome/chrome.hpp"

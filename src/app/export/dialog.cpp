@@ -10,11 +10,11 @@
 #include <utility>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "app/export/controls.hpp"
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
+#include "app/ui/toolkit.hpp"
 
 namespace brisnel::app::export_ {
 
@@ -48,18 +48,6 @@ void spinner(float radius) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->PathArcTo(centre, radius - 1.5f, start, start + 4.2f, 24);
     list->PathStroke(colour::accent, ImDrawFlags_None, 3.0f);
-}
-
-// Closes the window's modal without drawing it again.
-void close_popup(const char* id) {
-    ImGuiContext& g = *GImGui;
-    const ImGuiID popup = ImGui::GetID(id);
-    for (int i = 0; i < g.OpenPopupStack.Size; ++i) {
-        if (g.OpenPopupStack[i].PopupId == popup) {
-            ImGui::ClosePopupToLevel(i, true);
-            return;
-        }
-    }
 }
 
 constexpr const char* kPopup = "##export-dialog";
@@ -305,7 +293,7 @@ bool Dialog::content(Services& services) {
 bool Dialog::show(std::string& status, Services& services) {
     switch (poll(status)) {
         case Poll::Done:
-            close_popup(kPopup);
+            ui::close_popup(kPopup);
             return true;
         case Poll::Waiting:
             if (services.repaint_after) services.repaint_after(kPollDelay);
