@@ -1,8 +1,5 @@
 #include "app/app.hpp"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -15,45 +12,17 @@ namespace brisnel::app {
 
 using table::Sheet;
 
-namespace {
-
-double repaint_at = -1.0;  // glfwGetTime() of the next delayed frame; negative for none
-
-}  // namespace
-
-void request_repaint() { glfwPostEmptyEvent(); }
-
-void request_repaint_after(double seconds) {
-    const double at = glfwGetTime() + std::max(seconds, 0.0);
-    if (repaint_at < 0.0 || at < repaint_at) repaint_at = at;
-}
-
-void request_close() {
-    if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowShouldClose(window, GLFW_TRUE);
-}
-
-double take_repaint_wait() {
-    if (repaint_at < 0.0) return -1.0;
-    const double wait = std::max(repaint_at - glfwGetTime(), 0.0);
-    repaint_at = -1.0;
-    return wait;
-}
-
-Setup Setup::window() {
+Setup Setup::window(std::function<void()> wake) {
     Setup setup;
     auto where = store::location();
     setup.store = where ? store::Store::open(*where) : fail(std::move(where.error()));
     setup.reader = Reader::worker();
     setup.spawn = spawn_detached;
-    setup.repaint = RepaintSource::window();
+    setup.repaint = RepaintSource(std::move(wake));
     setup.upload = [](const pdf::Page& page) {
         return ui::upload_preview(page.pixels, page.size.first, page.size.second);
     };
     return setup;
-}
-
-App App::create(std::vector<std::filesystem::path> paths, ui::Texture icon, ui::Texture picture) {
-    return create(std::move(paths), std::move(icon), std::move(picture), Setup::window());
 }
 
 App App::create(std::vector<std::filesystem::path> paths, ui::Texture icon, ui::Texture picture, Setup setup) {

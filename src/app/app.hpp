@@ -15,7 +15,7 @@
 
 #include "app/calibration/editor.hpp"
 #include "app/channel.hpp"
-#include "app/chrome/commands.hpp"
+#include "app/commands.hpp"
 #include "app/doc.hpp"
 #include "app/export/dialog.hpp"
 #include "app/frame.hpp"
@@ -27,19 +27,6 @@
 #include "table/bounds.hpp"
 
 namespace brisnel::app {
-
-// Asks the window for another frame (the interface thread only). Background
-// threads ask through a `Repaint` handle, which stays harmless once the
-// window has gone.
-void request_repaint();
-// Asks for a frame after `seconds`, for waits without input (the interface
-// thread only).
-void request_repaint_after(double seconds);
-// Closes the window once the current frame is done (the interface thread only).
-void request_close();
-// For the window's loop: how long it may wait for input before a frame is
-// due, in seconds, or a negative value for no limit. Takes the delayed request.
-double take_repaint_wait();
 
 // The main view.
 enum class ViewMode {
@@ -59,7 +46,7 @@ struct PageTexture {
 };
 
 // What the application is built with besides its paths and textures. The
-// window uses `Setup::window()`; tests put a temporary store, a fake page
+// window uses `Setup::window`; tests put a temporary store, a fake page
 // reader, their own thread start and repaint counter here.
 struct Setup {
     // The open store, or why it could not be opened.
@@ -70,17 +57,17 @@ struct Setup {
     // Uploads an arriving preview as the texture "page"; none when it cannot.
     std::function<std::optional<ui::Texture>(const pdf::Page&)> upload;
 
-    // The store at its location, the page worker, detached threads, the
-    // window's event loop and the toolkit's textures.
-    static Setup window();
+    // The store at its location, the page worker, detached threads and the
+    // toolkit's textures; repaint requests call `wake`, which wakes the
+    // window's event loop from any thread.
+    static Setup window(std::function<void()> wake);
 };
 
 class App {
 public:
     // Builds the application when the window opens: `paths` are the document
     // paths from the command line, `icon` the texture "brisnel" and `picture`
-    // the texture "brisnel-background". Opens the store, then the paths.
-    static App create(std::vector<std::filesystem::path> paths, ui::Texture icon, ui::Texture picture);
+    // the texture "brisnel-background". Opens the paths.
     static App create(std::vector<std::filesystem::path> paths, ui::Texture icon, ui::Texture picture, Setup setup);
 
     // Draws one frame into the whole window.

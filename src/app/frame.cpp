@@ -140,6 +140,7 @@ void editor_screen(App& app) {
     begin_panel("##editor", ui::remaining_area(), central_margin(), colour::white);
     const calibration::Image image{texture.id(), static_cast<float>(texture.width()),
                                    static_cast<float>(texture.height())};
+    app.editor->crosshair = app.host.crosshair;
     close = app.editor->show(app.docs[app.current], image, app.store);
     end_panel();
     if (close) {
@@ -349,8 +350,8 @@ void information_window(App& app) {
 }
 
 // A recorder that never hears a key, for frames without a window's keys.
-chrome::KeyRecorder& no_keys() {
-    static chrome::KeyRecorder keys;
+KeyRecorder& no_keys() {
+    static KeyRecorder keys;
     return keys;
 }
 
@@ -389,7 +390,7 @@ void App::update() {
     poll();
 
     // 5. Shortcuts and the top bars.
-    std::optional<Action> chosen = chrome::shortcuts(*this, host.keys ? *host.keys : no_keys());
+    std::optional<Action> chosen = shortcuts(*this, host.keys ? *host.keys : no_keys());
     chrome::menu_bar(*this, chosen);
     chrome::toolbar(*this, chosen);
     chrome::document_bar(*this);
@@ -397,7 +398,7 @@ void App::update() {
     // 6. The command of the frame.
     if (chosen && enabled(*chosen)) {
         repaint.request();
-        chrome::run(*this, *chosen, host.commands);
+        run(*this, *chosen, host.commands);
     }
 
     // 7. The status bar, after the command, so that its status shows now.

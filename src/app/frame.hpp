@@ -4,10 +4,11 @@
 // no window: the preview panel's width range and the corner picture.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
-#include "app/chrome/commands.hpp"
+#include "app/commands.hpp"
 #include "app/export/dialog.hpp"
 #include "app/view_rules.hpp"
 
@@ -24,10 +25,13 @@ namespace brisnel::app {
 struct Host {
     std::vector<std::filesystem::path> dropped;  // dropped on the window since the last frame, in order
     bool dragging = false;                       // files are being dragged over the window
-    chrome::KeyRecorder* keys = nullptr;         // the shortcuts' presses; null: no shortcuts
-    chrome::Services commands;                   // what the commands reach outside (dialogs, clipboard)
+    KeyRecorder* keys = nullptr;                 // the shortcuts' presses; null: no shortcuts
+    CommandServices commands;                    // what the commands reach outside (dialogs, clipboard, close)
     export_::Services exports;                   // what the export window reaches outside
     platform::Dialogs* dialogs = nullptr;        // for the home view; null: the desktop's own
+    // Shows the window's crosshair pointer (the toolkit knows none) until the
+    // toolkit sets the pointer again; false when the window cannot. Empty: none.
+    std::function<bool()> crosshair;
 };
 
 // The preview panel's width: its default is 0.47 of the window's width, and

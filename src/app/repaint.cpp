@@ -1,8 +1,5 @@
 #include "app/repaint.hpp"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <utility>
 
 namespace brisnel::app {
@@ -24,8 +21,6 @@ RepaintSource& RepaintSource::operator=(RepaintSource&& other) noexcept {
     }
     return *this;
 }
-
-RepaintSource RepaintSource::window() { return RepaintSource([] { glfwPostEmptyEvent(); }); }
 
 void RepaintSource::close() {
     if (!shared_) return;

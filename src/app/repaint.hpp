@@ -49,10 +49,6 @@ public:
     RepaintSource& operator=(RepaintSource&& other) noexcept;
     ~RepaintSource() { close(); }
 
-    // Wakes the window's event loop (glfwPostEmptyEvent, which GLFW allows
-    // from any thread while it is initialised).
-    static RepaintSource window();
-
     [[nodiscard]] Repaint handle() const { return Repaint(shared_); }
     void request() const { handle().request(); }
 

@@ -17,8 +17,9 @@
 #include <utility>
 
 #include "app/app.hpp"
-#include "app/chrome/keys.hpp"
+#include "app/keys.hpp"
 #include "main/fonts.hpp"
+#include "main/keys.hpp"
 #include "main/picture.hpp"
 #include "main/style.hpp"
 
@@ -123,19 +124,25 @@ public:
         backends_ = true;
         // After the back end's callbacks: the recorder chains in front of its
         // key callback. Drops have no back-end callback to keep.
-        keys_.install(window_);
+        install_keys(keys_, window_);
         g_window = this;
         glfwSetDropCallback(window_, &Window::on_drop);
 
         app::ui::Texture icon_texture = app::ui::Texture::upload(icon.pixels.data(), icon.width, icon.height);
         const Rgba back = background(picture);
         app::ui::Texture picture_texture = app::ui::Texture::upload(back.pixels.data(), back.width, back.height);
-        app_.emplace(app::App::create(std::move(paths), std::move(icon_texture), std::move(picture_texture)));
+        // GLFW allows an empty event to be posted from any thread while it is
+        // initialised; it wakes the loop below.
+        app::Setup setup = app::Setup::window([] { glfwPostEmptyEvent(); });
+        app_.emplace(app::App::create(std::move(paths), std::move(icon_texture), std::move(picture_texture),
+                                      std::move(setup)));
         app::Host& host = app_->host;
         host.keys = &keys_;
+        host.commands.close = [this] { close(); };
         // The export window's 100 ms while it saves is the only timed frame.
-        host.exports.repaint_after = [](double seconds) { app::request_repaint_after(seconds); };
-        host.exports.repaint = [] { app::request_repaint(); };
+        host.exports.repaint_after = [this](double seconds) { repaint_after(seconds); };
+        host.exports.repaint = [] { glfwPostEmptyEvent(); };
+        host.crosshair = [this] { return show_crosshair(); };
 
         loop(options);
         return {};
@@ -147,7 +154,7 @@ private:
         int settle = kSettleFrames;
         while (!glfwWindowShouldClose(window_)) {
             if (settle <= 0) {
-                const double wait = app::take_repaint_wait();
+                const double wait = take_repaint_wait();
                 if (wait < 0.0) glfwWaitEvents();
                 else glfwWaitEventsTimeout(wait);
                 settle = kSettleFrames;
@@ -183,8 +190,33 @@ private:
                 // files are no longer needed in memory.
                 ImGui::GetIO().Fonts->ClearTexData();
             }
-            if (options.after_frame) options.after_frame(FrameReport{frame, ImGui::GetIO().Fonts});
+            if (options.after_frame) options.after_frame(FrameReport{frame, ImGui::GetIO().Fonts, [this] { close(); }});
         }
+    }
+
+    // Closes the window once the current frame is done.
+    void close() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+
+    // Asks for a frame after `seconds`, for waits without input.
+    void repaint_after(double seconds) {
+        const double at = glfwGetTime() + std::max(seconds, 0.0);
+        if (repaint_at_ < 0.0 || at < repaint_at_) repaint_at_ = at;
+    }
+
+    // How long the loop may wait for input before a frame is due, in seconds,
+    // or a negative value for no limit; takes the delayed request.
+    double take_repaint_wait() {
+        if (repaint_at_ < 0.0) return -1.0;
+        const double wait = std::max(repaint_at_ - glfwGetTime(), 0.0);
+        repaint_at_ = -1.0;
+        return wait;
+    }
+
+    bool show_crosshair() {
+        if (!crosshair_) crosshair_ = glfwCreateStandardCursor(GLFW_CROSSHAIR_CURSOR);
+        if (!crosshair_) return false;
+        glfwSetCursor(window_, crosshair_);
+        return true;
     }
 
     static void on_drop(GLFWwindow*, int count, const char** names) {
@@ -200,7 +232,9 @@ private:
     // the context.
     std::unique_ptr<ImFontAtlas> atlas_ = std::make_unique<ImFontAtlas>();
     std::vector<std::filesystem::path> dropped_;  // since the last frame
-    app::chrome::KeyRecorder keys_;
+    app::KeyRecorder keys_;
+    double repaint_at_ = -1.0;            // glfwGetTime() of the next delayed frame; negative for none
+    GLFWcursor* crosshair_ = nullptr;     // made on first use, destroyed with the window
     bool glfw_ = false;
     bool imgui_ = false;
     bool backends_ = false;

@@ -21,6 +21,7 @@ inline constexpr const char* kWindowTitle = "brisnel   |   PDF・画像 読取�
 struct FrameReport {
     unsigned long frame = 0;      // 1 for the first frame shown
     const ImFontAtlas* atlas = nullptr;
+    std::function<void()> close;  // closes the window once this frame is done
 };
 
 // How the window is set up. The program uses the defaults; test and

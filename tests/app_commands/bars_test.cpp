@@ -92,11 +92,11 @@ TEST(DocumentBar, TurningClearsErrorAndStatusOnlyOnAChange) {
     Fixture f;
     Doc& d = f.document(0, 3);
     f.app.status = "残る";
-    chrome::turn_to(f.app, 0);
+    turn_to(f.app, 0);
     EXPECT_EQ(f.app.status, "残る");
     EXPECT_FALSE(f.app.reveal);
     d.error = "e";
-    chrome::turn_to(f.app, 2);
+    turn_to(f.app, 2);
     EXPECT_EQ(d.page, 2);
     EXPECT_FALSE(d.error);
     EXPECT_TRUE(f.app.reveal);
@@ -104,9 +104,9 @@ TEST(DocumentBar, TurningClearsErrorAndStatusOnlyOnAChange) {
 }
 
 // Draws the chrome of one frame as the frame loop does.
-std::optional<Action> chrome_frame(Fixture& f, chrome::KeyRecorder& keys) {
+std::optional<Action> chrome_frame(Fixture& f, KeyRecorder& keys) {
     ImGui::NewFrame();
-    std::optional<Action> chosen = chrome::shortcuts(f.app, keys);
+    std::optional<Action> chosen = shortcuts(f.app, keys);
     chrome::menu_bar(f.app, chosen);
     chrome::toolbar(f.app, chosen);
     chrome::document_bar(f.app);
@@ -118,7 +118,7 @@ std::optional<Action> chrome_frame(Fixture& f, chrome::KeyRecorder& keys) {
 class Drawn : public ::testing::Test {
 protected:
     brisnel::testing::Headless ui;
-    chrome::KeyRecorder keys;
+    KeyRecorder keys;
 };
 
 TEST_F(Drawn, UserTextsStayTextAndEveryStateDraws) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "app/chrome/commands.hpp"
+#include "app/commands.hpp"
 #include "fakes.hpp"
 
 namespace brisnel::app::testing {
@@ -42,7 +42,7 @@ struct Fixture {
 
 inline std::set<Action> enabled_set(const App& app) {
     std::set<Action> out;
-    for (const Action a : chrome::all_actions()) {
+    for (const Action a : all_actions()) {
         if (app.enabled(a)) out.insert(a);
     }
     return out;
@@ -50,7 +50,7 @@ inline std::set<Action> enabled_set(const App& app) {
 
 inline std::set<Action> active_set(const App& app) {
     std::set<Action> out;
-    for (const Action a : chrome::all_actions()) {
+    for (const Action a : all_actions()) {
         if (app.active(a)) out.insert(a);
     }
     return out;

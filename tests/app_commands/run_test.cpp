@@ -15,14 +15,14 @@ struct Bench : Fixture {
     platform::FakeDialogs dialogs;
     std::vector<std::string> copied;
     int closed = 0;
-    chrome::Services services;
+    CommandServices services;
 
     explicit Bench(bool with_store = false) : Fixture(with_store) {
         services.dialogs = &dialogs;
         services.clipboard = [this](const std::string& text) { copied.push_back(text); };
         services.close = [this] { ++closed; };
     }
-    void run(Action a) { chrome::run(app, a, services); }
+    void run(Action a) { app::run(app, a, services); }
 };
 
 TEST(RunCommand, OpenDialogsAskWithTheirFiltersAndOpenWhatWasChosen) {

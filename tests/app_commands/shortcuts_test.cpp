@@ -13,7 +13,6 @@ namespace brisnel::app::testing {
 namespace {
 
 using A = Action;
-using chrome::KeyRecorder;
 
 void press(KeyRecorder& keys, int key, int mods = 0) {
     keys.key_event(key, 0, GLFW_PRESS, mods);
@@ -21,7 +20,7 @@ void press(KeyRecorder& keys, int key, int mods = 0) {
 }
 
 std::optional<Action> match(Fixture& f, KeyRecorder& keys, bool blocked = false) {
-    return chrome::match_shortcuts(keys, [&](Action a) { return f.app.enabled(a); }, blocked);
+    return match_shortcuts(keys, [&](Action a) { return f.app.enabled(a); }, blocked);
 }
 
 TEST(Shortcuts, CtrlShiftOOpensForOcrAndCtrlOOpens) {
@@ -115,7 +114,7 @@ TEST(Shortcuts, TextFieldFocusAndOpenPopupBlockThem) {
                 press(keys, GLFW_KEY_E, GLFW_MOD_CONTROL);
                 keys.begin_frame(nullptr);
                 EXPECT_TRUE(ImGui::GetIO().WantTextInput);
-                EXPECT_EQ(chrome::shortcuts(f.app, keys), std::nullopt);
+                EXPECT_EQ(shortcuts(f.app, keys), std::nullopt);
                 EXPECT_EQ(keys.presses().size(), 1u);
             }
             if (frame == 0) ImGui::SetKeyboardFocusHere();
@@ -129,14 +128,14 @@ TEST(Shortcuts, TextFieldFocusAndOpenPopupBlockThem) {
         if (ImGui::BeginPopup("menu")) ImGui::EndPopup();
     });
     ui.frame([&] {
-        EXPECT_EQ(chrome::shortcuts(f.app, keys), std::nullopt);
+        EXPECT_EQ(shortcuts(f.app, keys), std::nullopt);
         if (ImGui::BeginPopup("menu")) {
             ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
         }
     });
     ui.frame([&] {
-        EXPECT_EQ(chrome::shortcuts(f.app, keys), A::Export);
+        EXPECT_EQ(shortcuts(f.app, keys), A::Export);
         EXPECT_TRUE(keys.presses().empty());
     });
 }

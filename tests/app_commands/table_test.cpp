@@ -159,8 +159,6 @@ TEST(CommandTable, VisibleSheetIsTheCurrentPagesGrid) {
 }
 
 TEST(CommandTable, LabelsShortcutsAndMenus) {
-    using chrome::label;
-    using chrome::shortcut_text;
     EXPECT_EQ(label(A::Open), "原稿を開く…");
     EXPECT_EQ(label(A::About), "brisnel について");
     EXPECT_EQ(label(A::ToggleHeader), "選択行を見出しに指定");
@@ -177,9 +175,9 @@ TEST(CommandTable, LabelsShortcutsAndMenus) {
     for (const auto& [action, text] : keys) EXPECT_EQ(shortcut_text(action), text) << static_cast<int>(action);
 
     std::string layout;
-    for (const chrome::Menu& m : chrome::menus()) {
+    for (const Menu& m : menus()) {
         layout += std::string(m.title) + ":";
-        for (const Action a : m.entries) layout += (chrome::separator_before(a) ? " |" : " ") + std::to_string(int(a));
+        for (const Action a : m.entries) layout += (separator_before(a) ? " |" : " ") + std::to_string(int(a));
         layout += "\n";
     }
     EXPECT_EQ(layout,
@@ -187,7 +185,6 @@ TEST(CommandTable, LabelsShortcutsAndMenus) {
 }
 
 TEST(Toolbar, LabelsBelow1100PointsAndHoverTexts) {
-    using chrome::tool_label;
     const struct {
         Action action;
         const char* wide;
@@ -203,26 +200,26 @@ TEST(Toolbar, LabelsBelow1100PointsAndHoverTexts) {
         EXPECT_EQ(tool_label(r.action, 1100.0f), r.wide);
         EXPECT_EQ(tool_label(r.action, 1400.0f), r.wide);
         EXPECT_EQ(tool_label(r.action, 1099.5f), r.narrow);
-        ASSERT_TRUE(chrome::tool_icon(r.action));
+        ASSERT_TRUE(tool_icon(r.action));
     }
-    EXPECT_EQ(chrome::tool_icon(A::Settings)->value(), icons::Icon::Gear);
-    EXPECT_EQ(chrome::tool_icon(A::Export)->value(), icons::Icon::Upload);
-    EXPECT_FALSE(chrome::tool_icon(A::Quit));
+    EXPECT_EQ(tool_icon(A::Settings)->value(), icons::Icon::Gear);
+    EXPECT_EQ(tool_icon(A::Export)->value(), icons::Icon::Upload);
+    EXPECT_FALSE(tool_icon(A::Quit));
 
     // The hover texts do not change with the width.
-    EXPECT_EQ(chrome::tool_hover(A::OpenOcr),
+    EXPECT_EQ(tool_hover(A::OpenOcr),
               "PDFを強制OCRで開く…    Ctrl+Shift+O\n"
               "文字層が不完全なPDFを画像として読みます。通常の読取とは別の作業になります。");
-    EXPECT_EQ(chrome::tool_hover(A::Export), "表示範囲を書き出す…    Ctrl+E");
-    EXPECT_EQ(chrome::tool_hover(A::Calibrate), "列境界を補正…");
-    EXPECT_EQ(chrome::tool_hover(A::ToggleHeader, true), "見出し指定を解除");
-    EXPECT_EQ(chrome::tool_hover(A::Settings), "設定管理…    Ctrl+Comma");
+    EXPECT_EQ(tool_hover(A::Export), "表示範囲を書き出す…    Ctrl+E");
+    EXPECT_EQ(tool_hover(A::Calibrate), "列境界を補正…");
+    EXPECT_EQ(tool_hover(A::ToggleHeader, true), "見出し指定を解除");
+    EXPECT_EQ(tool_hover(A::Settings), "設定管理…    Ctrl+Comma");
 
     std::string order;
-    for (const Action a : chrome::toolbar_left()) {
-        order += (chrome::toolbar_separator_before(a) ? "| " : "") + std::to_string(int(a)) + " ";
+    for (const Action a : toolbar_left()) {
+        order += (toolbar_separator_before(a) ? "| " : "") + std::to_string(int(a)) + " ";
     }
-    for (const Action a : chrome::toolbar_right()) order += "r" + std::to_string(int(a)) + " ";
+    for (const Action a : toolbar_right()) order += "r" + std::to_string(int(a)) + " ";
     EXPECT_EQ(order, "0 1 | 12 13 14 | 15 16 r7 r8 r9 ");
 }
 

@@ -18,7 +18,7 @@
 
 #include "app/app.hpp"
 #include "app/chooser.hpp"
-#include "app/chrome/keys.hpp"
+#include "app/keys.hpp"
 #include "fakes.hpp"
 #include "main/fonts.hpp"
 #include "platform/dialogs.hpp"
@@ -146,7 +146,7 @@ public:
         keys.key_event(key, 0, GLFW_RELEASE, mods);
     }
 
-    chrome::KeyRecorder keys;
+    KeyRecorder keys;
 
 private:
     ImGuiContext* context_ = nullptr;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/chrome/keys.hpp"
+#include "app/keys.hpp"
 #include "headless.hpp"
 
-namespace brisnel::app::chrome {
+namespace brisnel::app {
 namespace {
 
 using testing::Headless;
@@ -214,4 +214,4 @@ TEST_F(AppKeys, UnmatchedPressesStayInOrder) {
 }
 
 }  // namespace
-}  // namespace brisnel::app::chrome
+}  // namespace brisnel::app

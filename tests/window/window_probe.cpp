@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
             std::printf("first-frame-ms %.1f\n", ms);
             std::fflush(stdout);
         }
-        if (quit) brisnel::app::request_close();
+        if (quit) frame.close();
     };
     auto status = brisnel::main::run_window({}, options);
     if (!status) {

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include <GLFW/glfw3.h>
 
 #include "analysis/profiles/grids.hpp"
 #include "app/ui/button.hpp"
@@ -180,20 +179,16 @@ namespace {
 constexpr ImU32 kOrange = IM_COL32(207, 92, 22, 255);
 constexpr ImU32 kShade = IM_COL32(0, 0, 0, 32);
 
-// The toolkit's back end knows no crosshair, so the window's own cursor is
+// The toolkit's back end knows no crosshair, so the window's own pointer is
 // set while one shows and the back end is kept from changing it meanwhile.
-void show_crosshair(bool on) {
+void show_crosshair(bool on, const std::function<bool()>& crosshair) {
     ImGuiIO& io = ImGui::GetIO();
     if (!on) {
         io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
         return;
     }
-    GLFWwindow* window = glfwGetCurrentContext();
-    if (!window) return;
-    static GLFWcursor* crosshair = glfwCreateStandardCursor(GLFW_CROSSHAIR_CURSOR);
-    if (!crosshair) return;
+    if (!crosshair || !crosshair()) return;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    glfwSetCursor(window, crosshair);
 }
 
 // Keeps the template name within its character limit while it is typed or
@@ -267,13 +262,13 @@ void Editor::canvas(const Image& texture, float width) {
 
     // Pointer: the dragged line's kind while dragging, else the hovered one's.
     const std::optional<Line> pointer = drag ? drag : hover;
-    bool crosshair = false;
+    bool crosshair_wanted = false;
     if (hovered || drag) {
-        if (!pointer) crosshair = true;
+        if (!pointer) crosshair_wanted = true;
         else if (pointer->kind == Line::Kind::Cut) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
         else ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
     }
-    show_crosshair(crosshair);
+    show_crosshair(crosshair_wanted, crosshair);
 
     const float top_y = origin.y + static_cast<float>(bounds.top / 65535.0) * height;
     const float bottom_y = origin.y + static_cast<float>(bounds.bottom / 65535.0) * height;
@@ -295,7 +290,7 @@ void Editor::canvas(const Image& texture, float width) {
 
 bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
     // The canvas sets the crosshair again in this frame while it still shows.
-    show_crosshair(false);
+    show_crosshair(false, crosshair);
 
     const int current = doc.page + 1;
     const int count = doc.pages;

@@ -113,6 +113,7 @@ struct Editor {
     float zoom = 1.0f;                                   // 0.4 to 3.0
     std::uint16_t from = 1;                              // first page of the range, from 1
     std::uint16_t to = 1;                                // last page of the range, from 1
+    std::function<bool()> crosshair;                     // the window's crosshair pointer; empty: none
 
     // Opens on the current page (`page` from 0) of the current document: the
     // sheet's applied boundaries, else the guess, else the whole page with no

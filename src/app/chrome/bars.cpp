@@ -1,17 +1,16 @@
 // The document bar and the status bar, and the drawing pieces all bars share.
 
 #include <algorithm>
-
-#include "app/ui/fonts.hpp"
 #include <cfloat>
+#include <cstdio>
 #include <string>
 
 #include <imgui.h>
 
 #include "app/app.hpp"
 #include "app/chrome/chrome.hpp"
-#include "app/chrome/commands.hpp"
 #include "app/icons/painter.hpp"
+#include "app/ui/fonts.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/tool.hpp"
 #include "app/ui/toolkit.hpp"
@@ -210,6 +209,49 @@ void status_bar(App& app) {
         }
     }
     draw::end_bar();
+}
+
+// --- The document bar ----------------------------------------------------
+
+bool document_bar_shown(const App& app) {
+    if (app.current >= app.docs.size() || app.view == ViewMode::Batch) return false;
+    const Doc& doc = app.docs[app.current];
+    if (doc.panel.shown && !doc.error) return false;
+    return doc.choices.empty();
+}
+
+int clamp_page_number(long long number, std::uint16_t pages) {
+    // A document whose pages are not counted yet has no range to clamp into;
+    // its field is not drawn, but the rule must not turn upside down.
+    const long long high = std::max<long long>(pages, 1);
+    return static_cast<int>(std::clamp<long long>(number, 1, high));
+}
+
+std::string page_count_text(std::uint16_t pages) {
+    char text[48];
+    std::snprintf(text, sizeof text, "/ %u ページ", static_cast<unsigned>(pages));
+    return text;
+}
+
+std::string corrections_text(std::size_t count) {
+    char text[48];
+    std::snprintf(text, sizeof text, "修正 %zu 件", count);
+    return text;
+}
+
+// --- The status bar ------------------------------------------------------
+
+Badge badge(const App& app) {
+    if (!app.store) return Badge{kNoStore, true, user_sentence(app.store.error())};
+    for (const Doc& doc : app.docs) {
+        if (doc.save_error) return Badge{kSaveFailed, true, *doc.save_error};
+    }
+    return Badge{kAutoSave, false, app.store->path().string()};
+}
+
+StatusText status_text(const App& app) {
+    if (app.status.empty()) return StatusText{kVersionText, true};
+    return StatusText{app.status, false};
 }
 
 }  // namespace brisnel::app::chrome

@@ -2,8 +2,6 @@
 // buttons of the settings manager and the help at the right end.
 
 #include <algorithm>
-
-#include "app/ui/fonts.hpp"
 #include <cfloat>
 #include <string>
 
@@ -11,7 +9,7 @@
 
 #include "app/app.hpp"
 #include "app/chrome/chrome.hpp"
-#include "app/chrome/commands.hpp"
+#include "app/ui/fonts.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/tool.hpp"
 #include "app/ui/toolkit.hpp"

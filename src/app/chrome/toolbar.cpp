@@ -8,7 +8,6 @@
 
 #include "app/app.hpp"
 #include "app/chrome/chrome.hpp"
-#include "app/chrome/commands.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/tool.hpp"
 

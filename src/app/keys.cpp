@@ -1,12 +1,14 @@
-#include "app/chrome/keys.hpp"
+#include "app/keys.hpp"
 
 #include <algorithm>
 
 #include <imgui.h>
+// The key and modifier codes of GLFW, which the toolkit's back end indexes
+// its keys by; nothing of GLFW is called here.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-namespace brisnel::app::chrome {
+namespace brisnel::app {
 
 namespace {
 
@@ -101,16 +103,14 @@ KeyRecorder::~KeyRecorder() {
     }
 }
 
-void KeyRecorder::install(GLFWwindow* window) {
-    // Installing twice would make the recorder its own predecessor.
-    if (Route* r = route_of(window); r && r->recorder == this) return;
-    Callback previous = glfwSetKeyCallback(window, &KeyRecorder::callback);
-    if (previous == &KeyRecorder::callback) {
-        // Another recorder was on this window: take its place in the chain.
-        Route* r = route_of(window);
-        previous = r ? r->previous : nullptr;
-    }
-    attach(window, previous);
+bool KeyRecorder::hears(GLFWwindow* window) const {
+    const Route* r = route_of(window);
+    return r && r->recorder == this;
+}
+
+KeyRecorder::Callback KeyRecorder::previous_of(GLFWwindow* window) {
+    const Route* r = route_of(window);
+    return r ? r->previous : nullptr;
 }
 
 void KeyRecorder::attach(GLFWwindow* window, Callback previous) {
@@ -196,4 +196,4 @@ bool KeyRecorder::consume(const Shortcut& shortcut) {
     return true;
 }
 
-}  // namespace brisnel::app::chrome
+}  // namespace brisnel::app

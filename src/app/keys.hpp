@@ -24,7 +24,7 @@
 struct GLFWwindow;
 struct ImGuiIO;
 
-namespace brisnel::app::chrome {
+namespace brisnel::app {
 
 // Modifiers as the user means them. `command` is the platform's command
 // modifier: the Ctrl key here, the command key on macOS.
@@ -71,11 +71,6 @@ public:
     KeyRecorder& operator=(const KeyRecorder&) = delete;
     ~KeyRecorder();
 
-    // Puts the recorder's key callback on the window, chained in front of the
-    // one already there (the toolkit back end's), which it keeps calling for
-    // every event. Install after the back end has installed its callbacks.
-    void install(GLFWwindow* window);
-
     // One key event with GLFW's arguments, as the window reports it.
     void key_event(int key, int scancode, int action, int mods);
 
@@ -98,9 +93,13 @@ public:
     // window and calls the callback it replaced.
     static void callback(GLFWwindow* window, int key, int scancode, int action, int mods);
     using Callback = void (*)(GLFWwindow*, int, int, int, int);
-    // For callers that put the callback on a window themselves (and tests):
+    // For the window that puts the callback on itself (src/main), and tests:
     // routes the window's events to this recorder, then to `previous`.
     void attach(GLFWwindow* window, Callback previous);
+    // Whether this recorder hears the window already.
+    [[nodiscard]] bool hears(GLFWwindow* window) const;
+    // The callback the window's events reach after its recorder, if any.
+    static Callback previous_of(GLFWwindow* window);
 
 private:
     static constexpr int kKeys = 512;  // the toolkit's key array
@@ -119,4 +118,4 @@ private:
     GLFWwindow* window_ = nullptr;
 };
 
-}  // namespace brisnel::app::chrome
+}  // namespace brisnel::app
