@@ -109,13 +109,12 @@ public:
     std::string status;
     bool reveal = false;  // the table view is to scroll its selected row into view
     Result<store::Store> store = fail(Error());
-    std::optional<settings::Manager> manager;  // the settings manager, open while set
-    // The column-boundary editor and the export window join here with the
-    // frame loop.
+    std::optional<settings::Manager> manager;    // the settings manager, open while set
+    std::optional<calibration::Editor> editor;   // the column-boundary editor, open while set
+    std::optional<export_::Dialog> dialog;       // the export window, open while set
+    Host host;  // what the window hands to each frame: dropped files, keys, dialogs
 
-    // --- The commands (defined in app/chrome/commands.cpp) ---
-    std::optional<calibration::Editor> editor;  // the column-boundary editor, open while set
-    std::optional<export_::Dialog> dialog;      // the export window, open while set
+    // The rules of the commands (app/commands.cpp).
     // Whether the command may run now; false for all while the export window
     // or the help or about window is open.
     [[nodiscard]] bool enabled(Action action) const;
@@ -128,11 +127,6 @@ public:
     table::Sheet* visible_sheet();
     // Whether the current document's page may be turned now.
     [[nodiscard]] bool page_turning() const;
-    // --- end of the commands ---
-
-    // --- The frame loop (app/frame.cpp) ---
-    Host host;  // what the window hands to each frame: dropped files, keys, dialogs
-    // --- end of the frame loop ---
 
     std::shared_ptr<const Reader> reader;
     Spawn spawn;

@@ -208,11 +208,4 @@ bool batch_list(std::vector<Doc>& docs, std::size_t& current, ViewMode& view, st
     return spinning;
 }
 
-void draw_batch(App& app) {
-    ui::gap(8.0f);
-    batch_header(app.docs.size());
-    ui::gap(8.0f);
-    if (batch_list(app.docs, app.current, app.view, app.status, app.reveal)) app.repaint.request();
-}
-
 }  // namespace brisnel::app

@@ -23,9 +23,4 @@ void batch_header(std::size_t documents);
 // a document shows a spinner (the caller asks for frames to turn it).
 bool batch_list(std::vector<Doc>& docs, std::size_t& current, ViewMode& view, std::string& status, bool& reveal);
 
-// For the frame loop: an 8-point gap, the header row, another 8-point gap
-// and the list, over `app`'s documents. The corner picture beneath is the
-// frame loop's.
-void draw_batch(App& app);
-
 }  // namespace brisnel::app

@@ -1,8 +1,8 @@
 // One frame of the application: which screen fills the window (the
 // column-boundary editor, the settings manager or the main window), the
-// files dropped on it, the loader channel, the shortcuts, the bars, the
+// files dropped on it, the loader channel, the shortcuts and the bars, the
 // command of the frame, one central view, the page checkpoint and the
-// windows over the main view.
+// windows over the main view, in this order (`App::update`).
 
 #include "app/frame.hpp"
 
@@ -355,75 +355,77 @@ KeyRecorder& no_keys() {
     return keys;
 }
 
+
+// Dropped files, in the order the window reported them: to the settings
+// manager while it is open, else opened as documents unless a window is
+// open over the main view.
+void take_dropped(App& app, std::vector<std::filesystem::path> dropped) {
+    std::vector<std::filesystem::path> paths;
+    for (std::filesystem::path& path : dropped) {
+        if (!path.empty()) paths.push_back(std::move(path));
+    }
+    if (app.manager) {
+        if (paths.size() == 1) app.manager->preview_file(paths.front());
+    } else if (!app.dialog && app.modal == Modal::None) {
+        app.open_as(std::move(paths), false);
+    }
+}
+
+// The shortcuts and the three top bars; the command chosen through any of
+// them, the last choice winning.
+std::optional<Action> top_bars(App& app) {
+    std::optional<Action> chosen = shortcuts(app, app.host.keys ? *app.host.keys : no_keys());
+    chrome::menu_bar(app, chosen);
+    chrome::toolbar(app, chosen);
+    chrome::document_bar(app);
+    return chosen;
+}
+
+void run_chosen(App& app, const std::optional<Action>& chosen) {
+    if (!chosen || !app.enabled(*chosen)) return;
+    app.repaint.request();
+    run(app, *chosen, app.host.commands);
+}
+
+// The current page's state, saved when it changed.
+void checkpoint_current(App& app) {
+    if (app.current >= app.docs.size()) return;
+    store::Store* db = app.open_store();
+    if (!db) return;
+    Doc& doc = app.docs[app.current];
+    if (auto saved = doc.checkpoint(*db); !saved) {
+        doc.save_error = user_sentence(saved.error());
+        app.repaint.request();
+    }
+}
+
+// The help or about window, then the export window.
+void windows_over_the_view(App& app) {
+    information_window(app);
+    if (app.dialog && app.dialog->show(app.status, app.host.exports)) app.dialog.reset();
+    ui::dim_modal_backdrop_now();
+}
+
 }  // namespace
 
 void App::update() {
     // The files dropped since the last frame are this frame's alone: a
     // frame that does not take them drops them.
     std::vector<std::filesystem::path> dropped = std::exchange(host.dropped, {});
-
-    // 1. The column-boundary editor fills the window alone; nothing else
-    // runs, and files dropped meanwhile are not looked at.
-    if (editor) {
-        editor_screen(*this);
-        return;
-    }
-
-    // 2. Dropped files, in the order the window reported them.
-    std::vector<std::filesystem::path> paths;
-    for (std::filesystem::path& path : dropped) {
-        if (!path.empty()) paths.push_back(std::move(path));
-    }
-    if (manager) {
-        if (paths.size() == 1) manager->preview_file(paths.front());
-    } else if (!dialog && modal == Modal::None) {
-        open_as(std::move(paths), false);
-    }
-
-    // 3. The settings manager fills the window alone.
-    if (manager) {
-        manager_screen(*this);
-        return;
-    }
-
-    // 4. Loader results.
+    // The column-boundary editor fills the window alone; nothing else runs,
+    // and files dropped meanwhile are not looked at.
+    if (editor) return editor_screen(*this);
+    take_dropped(*this, std::move(dropped));
+    if (manager) return manager_screen(*this);
     poll();
-
-    // 5. Shortcuts and the top bars.
-    std::optional<Action> chosen = shortcuts(*this, host.keys ? *host.keys : no_keys());
-    chrome::menu_bar(*this, chosen);
-    chrome::toolbar(*this, chosen);
-    chrome::document_bar(*this);
-
-    // 6. The command of the frame.
-    if (chosen && enabled(*chosen)) {
-        repaint.request();
-        run(*this, *chosen, host.commands);
-    }
-
-    // 7. The status bar, after the command, so that its status shows now.
+    const std::optional<Action> chosen = top_bars(*this);
+    run_chosen(*this, chosen);
+    // After the command, so that its status shows in this frame.
     chrome::status_bar(*this);
-
-    // 8. One central view.
-    platform::Dialogs& dialogs = host.dialogs ? *host.dialogs : platform::native_dialogs();
-    central_view(*this, dialogs, host.dragging);
-
-    // 9. The page checkpoint.
-    if (current < docs.size()) {
-        if (store::Store* db = open_store()) {
-            if (auto saved = docs[current].checkpoint(*db); !saved) {
-                docs[current].save_error = user_sentence(saved.error());
-                repaint.request();
-            }
-        }
-    }
-
-    // 10. and 11. The windows over the main view.
-    information_window(*this);
-    if (dialog && dialog->show(status, host.exports)) dialog.reset();
-    ui::dim_modal_backdrop_now();
-
-    // 12. Results that arrived during the frame, and further loaders.
+    central_view(*this, host.dialogs ? *host.dialogs : platform::native_dialogs(), host.dragging);
+    checkpoint_current(*this);
+    windows_over_the_view(*this);
+    // Results that arrived during the frame, and further loaders.
     poll();
 }
 

@@ -87,7 +87,6 @@ public:
     // Removes every press of this frame that matches the shortcut and hides
     // the key from the toolkit; true when there was one.
     bool consume(const Shortcut& shortcut);
-    bool consume(int key, Mods mods) { return consume(Shortcut{key, mods.command, mods.shift, mods.alt}); }
 
     // The window callback itself: records for the recorder installed on that
     // window and calls the callback it replaced.

@@ -126,50 +126,81 @@ void ignore_sigpipe() {
     });
 }
 
-Result<Output> run(const Command& command, std::string_view input) {
-    ignore_sigpipe();
-    if (!command.program.is_absolute()) return fail(os_error(ENOENT).caused_by(command.program.string()));
-    if (command.input == Stream::Null && !input.empty()) return fail(os_error(EINVAL));
+namespace {
 
+// Both ends of the child's standard streams; an end is empty where the
+// stream is not a pipe.
+struct Pipes {
     Fd in_read, in_write, out_read, out_write, err_read, err_write;
+};
+
+Result<Pipes> make_pipes(const Command& command) {
+    Pipes p;
     if (command.input == Stream::Pipe)
-        if (auto s = make_pipe(in_read, in_write); !s) return fail(s.error());
-    if (auto s = make_pipe(out_read, out_write); !s) return fail(s.error());
+        if (auto s = make_pipe(p.in_read, p.in_write); !s) return fail(s.error());
+    if (auto s = make_pipe(p.out_read, p.out_write); !s) return fail(s.error());
     if (command.error == Stream::Pipe)
-        if (auto s = make_pipe(err_read, err_write); !s) return fail(s.error());
+        if (auto s = make_pipe(p.err_read, p.err_write); !s) return fail(s.error());
+    return p;
+}
 
-    SpawnSetup setup;
-    if (int e = posix_spawn_file_actions_init(&setup.actions)) return fail(os_error(e));
-    setup.has_actions = true;
-    if (int e = posix_spawnattr_init(&setup.attr)) return fail(os_error(e));
-    setup.has_attr = true;
-
-    auto& fa = setup.actions;
+// The child's standard streams and working directory. `directory` keeps the
+// folder's text alive until the spawn.
+Status stream_actions(posix_spawn_file_actions_t& fa, const Command& command, const Pipes& p,
+                      std::string& directory) {
     int e = 0;
-    if (command.input == Stream::Pipe) e = posix_spawn_file_actions_adddup2(&fa, in_read.get(), 0);
+    if (command.input == Stream::Pipe) e = posix_spawn_file_actions_adddup2(&fa, p.in_read.get(), 0);
     else e = posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    if (!e) e = posix_spawn_file_actions_adddup2(&fa, out_write.get(), 1);
+    if (!e) e = posix_spawn_file_actions_adddup2(&fa, p.out_write.get(), 1);
     if (!e) {
-        if (command.error == Stream::Pipe) e = posix_spawn_file_actions_adddup2(&fa, err_write.get(), 2);
+        if (command.error == Stream::Pipe) e = posix_spawn_file_actions_adddup2(&fa, p.err_write.get(), 2);
         else e = posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     }
-    std::string directory;
     if (!e && command.directory) {
         directory = command.directory->string();
         e = posix_spawn_file_actions_addchdir_np(&fa, directory.c_str());
     }
     if (e) return fail(os_error(e));
+    return {};
+}
 
-    // The child starts with no blocked signals and default handlers for the
-    // ones this thread may have changed, except SIGPIPE, which stays ignored.
+// The child starts with no blocked signals and default handlers for the
+// ones this thread may have changed, except SIGPIPE, which stays ignored.
+Status signal_attributes(posix_spawnattr_t& attr) {
     sigset_t empty, defaults;
     sigemptyset(&empty);
     sigemptyset(&defaults);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGALRM}) sigaddset(&defaults, s);
-    if ((e = posix_spawnattr_setsigmask(&setup.attr, &empty)) ||
-        (e = posix_spawnattr_setsigdefault(&setup.attr, &defaults)) ||
-        (e = posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)))
+    int e = 0;
+    if ((e = posix_spawnattr_setsigmask(&attr, &empty)) || (e = posix_spawnattr_setsigdefault(&attr, &defaults)) ||
+        (e = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)))
         return fail(os_error(e));
+    return {};
+}
+
+// This process's environment without the variable the command leaves out.
+std::vector<char*> child_environment(const Command& command) {
+    std::vector<char*> envp;
+    const std::string removed_prefix = command.remove_env ? *command.remove_env + "=" : std::string();
+    for (char** v = environ; v && *v; ++v) {
+        if (command.remove_env && std::strncmp(*v, removed_prefix.c_str(), removed_prefix.size()) == 0) continue;
+        envp.push_back(*v);
+    }
+    envp.push_back(nullptr);
+    return envp;
+}
+
+// Starts the program with its streams on the pipes, then closes the ends
+// the child holds now.
+Result<pid_t> spawn(const Command& command, Pipes& p) {
+    SpawnSetup setup;
+    if (int e = posix_spawn_file_actions_init(&setup.actions)) return fail(os_error(e));
+    setup.has_actions = true;
+    if (int e = posix_spawnattr_init(&setup.attr)) return fail(os_error(e));
+    setup.has_attr = true;
+    std::string directory;
+    if (auto s = stream_actions(setup.actions, command, p, directory); !s) return fail(s.error());
+    if (auto s = signal_attributes(setup.attr); !s) return fail(s.error());
 
     std::vector<std::string> argv_text;
     argv_text.reserve(command.args.size() + 1);
@@ -178,80 +209,86 @@ Result<Output> run(const Command& command, std::string_view input) {
     std::vector<char*> argv;
     for (auto& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
-
-    std::vector<char*> envp;
-    std::string removed_prefix = command.remove_env ? *command.remove_env + "=" : std::string();
-    for (char** v = environ; v && *v; ++v) {
-        if (command.remove_env && std::strncmp(*v, removed_prefix.c_str(), removed_prefix.size()) == 0) continue;
-        envp.push_back(*v);
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> envp = child_environment(command);
 
     pid_t pid = -1;
     // glibc's posix_spawn waits for the exec, so a program that cannot be
     // run comes back here as an error rather than as a child's exit status.
-    e = posix_spawn(&pid, argv_text[0].c_str(), &fa, &setup.attr, argv.data(), envp.data());
+    const int e = posix_spawn(&pid, argv_text[0].c_str(), &setup.actions, &setup.attr, argv.data(), envp.data());
     if (e) return fail(os_error(e));
+    p.in_read.reset();
+    p.out_write.reset();
+    p.err_write.reset();
+    return pid;
+}
 
-    // The child holds its own ends now.
-    in_read.reset();
-    out_write.reset();
-    err_write.reset();
+// Writes what input the pipe takes without waiting; done (the end closed)
+// once all is written or a write fails.
+void feed(Fd& in_write, std::string_view input, std::size_t& written, Output& result) {
+    for (;;) {
+        ssize_t put = ::write(in_write.get(), input.data() + written, input.size() - written);
+        if (put > 0) {
+            written += static_cast<std::size_t>(put);
+            if (written == input.size()) {
+                in_write.reset();
+                return;
+            }
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        result.write_error = os_error(put < 0 ? errno : EIO);
+        in_write.reset();
+        return;
+    }
+}
 
-    Output result;
+// Writes the input while draining both output streams, until the child has
+// closed them and taken all of the input (or a write failed).
+Status exchange(Pipes& p, const Command& command, std::string_view input, Output& result) {
     std::size_t written = 0;
-    if (in_write) {
-        if (input.empty()) in_write.reset();
-        else if (auto s = set_nonblocking(in_write.get()); !s) {
+    if (p.in_write) {
+        if (input.empty()) p.in_write.reset();
+        else if (auto s = set_nonblocking(p.in_write.get()); !s) {
             result.write_error = s.error();
-            in_write.reset();
+            p.in_write.reset();
         }
     }
-    if (auto s = set_nonblocking(out_read.get()); !s) return fail(s.error());
-    if (err_read)
-        if (auto s = set_nonblocking(err_read.get()); !s) return fail(s.error());
+    if (auto s = set_nonblocking(p.out_read.get()); !s) return s;
+    if (p.err_read)
+        if (auto s = set_nonblocking(p.err_read.get()); !s) return s;
 
-    while (in_write || out_read || err_read) {
+    while (p.in_write || p.out_read || p.err_read) {
         pollfd fds[3];
         nfds_t n = 0;
         int in_at = -1, out_at = -1, err_at = -1;
-        if (in_write) { in_at = static_cast<int>(n); fds[n++] = {in_write.get(), POLLOUT, 0}; }
-        if (out_read) { out_at = static_cast<int>(n); fds[n++] = {out_read.get(), POLLIN, 0}; }
-        if (err_read) { err_at = static_cast<int>(n); fds[n++] = {err_read.get(), POLLIN, 0}; }
+        if (p.in_write) { in_at = static_cast<int>(n); fds[n++] = {p.in_write.get(), POLLOUT, 0}; }
+        if (p.out_read) { out_at = static_cast<int>(n); fds[n++] = {p.out_read.get(), POLLIN, 0}; }
+        if (p.err_read) { err_at = static_cast<int>(n); fds[n++] = {p.err_read.get(), POLLIN, 0}; }
         int ready = ::poll(fds, n, -1);
         if (ready < 0) {
             if (errno == EINTR) continue;
             // Polling cannot fail here short of a broken system; stop feeding
-            // and reading, and still reap the child below.
+            // and reading, and still reap the child.
             result.write_error = os_error(errno);
-            in_write.reset();
-            out_read.reset();
-            err_read.reset();
+            p.in_write.reset();
+            p.out_read.reset();
+            p.err_read.reset();
             break;
         }
-        if (in_at >= 0 && fds[in_at].revents) {
-            for (;;) {
-                ssize_t put = ::write(in_write.get(), input.data() + written, input.size() - written);
-                if (put > 0) {
-                    written += static_cast<std::size_t>(put);
-                    if (written == input.size()) { in_write.reset(); break; }
-                    continue;
-                }
-                if (put < 0 && errno == EINTR) continue;
-                if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-                result.write_error = os_error(put < 0 ? errno : EIO);
-                in_write.reset();
-                break;
-            }
-        }
+        if (in_at >= 0 && fds[in_at].revents) feed(p.in_write, input, written, result);
         if (out_at >= 0 && fds[out_at].revents &&
-            !drain(out_read.get(), result.out, result.out_total, command.output_cap))
-            out_read.reset();
+            !drain(p.out_read.get(), result.out, result.out_total, command.output_cap))
+            p.out_read.reset();
         if (err_at >= 0 && fds[err_at].revents &&
-            !drain(err_read.get(), result.err, result.err_total, command.error_cap))
-            err_read.reset();
+            !drain(p.err_read.get(), result.err, result.err_total, command.error_cap))
+            p.err_read.reset();
     }
+    return {};
+}
 
+// Waits for the child's end.
+Result<Exit> reap(pid_t pid) {
     int status = 0;
     for (;;) {
         pid_t got = ::waitpid(pid, &status, 0);
@@ -259,12 +296,32 @@ Result<Output> run(const Command& command, std::string_view input) {
         if (got < 0 && errno == EINTR) continue;
         return fail(os_error(got < 0 ? errno : ECHILD));
     }
+    Exit exit;
     if (WIFSIGNALED(status)) {
-        result.status.signaled = true;
-        result.status.signal = WTERMSIG(status);
+        exit.signaled = true;
+        exit.signal = WTERMSIG(status);
     } else {
-        result.status.code = WEXITSTATUS(status);
+        exit.code = WEXITSTATUS(status);
     }
+    return exit;
+}
+
+}  // namespace
+
+Result<Output> run(const Command& command, std::string_view input) {
+    ignore_sigpipe();
+    if (!command.program.is_absolute()) return fail(os_error(ENOENT).caused_by(command.program.string()));
+    if (command.input == Stream::Null && !input.empty()) return fail(os_error(EINVAL));
+
+    auto pipes = make_pipes(command);
+    if (!pipes) return fail(pipes.error());
+    auto pid = spawn(command, *pipes);
+    if (!pid) return fail(pid.error());
+    Output result;
+    if (auto s = exchange(*pipes, command, input, result); !s) return fail(s.error());
+    auto exit = reap(*pid);
+    if (!exit) return fail(exit.error());
+    result.status = *exit;
     return result;
 }
 

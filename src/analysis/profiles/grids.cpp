@@ -7,7 +7,7 @@ namespace brisnel::analysis::profiles {
 Result<Grids> saved_grids(Grids templates, std::optional<std::string_view> catalog) {
     if (!catalog) return templates;
     if (auto bundle = Bundle::stored(*catalog); !bundle) return fail(bundle.error());
-    // The grids of reading profiles join once profiles are read in full.
+    // Profiles are carried as their texts, unread, so they add no grids.
     return templates;
 }
 

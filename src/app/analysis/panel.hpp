@@ -17,7 +17,7 @@ namespace brisnel::app::analysis {
 using brisnel::analysis::Report;
 
 // The background re-reading of doubtful cells. Idle until the analysis
-// starts a run; for now it only carries what the panel resets.
+// starts a run; it carries what the panel resets.
 struct Runner {
     std::optional<std::string> error;  // why the last run failed
     std::size_t pages = 0;             // pages in the run

@@ -1,5 +1,5 @@
-// The analysis view screen ("明細・列対応"). For now its title and the way back to the page:
-// the merged table, its analysis and the re-reading join as they are built.
+// The analysis view screen ("明細・列対応"): its title and the way back to the
+// page.
 
 #include <imgui.h>
 

@@ -288,21 +288,28 @@ void Editor::canvas(const Image& texture, float width) {
     }
 }
 
-bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
-    // The canvas sets the crosshair again in this frame while it still shows.
-    show_crosshair(false, crosshair);
+namespace {
 
+// What the top bar's buttons asked for in this frame.
+struct TopBar {
+    bool cancel = false;
+    bool save = false;
+    bool remove = false;
+};
+
+// The title, the page, "取消", the range of pages and the buttons that save,
+// remove or set the range.
+TopBar top_bar(Editor& editor, const Doc& doc) {
     const int current = doc.page + 1;
     const int count = doc.pages;
-
-    // Top bar.
+    TopBar asked;
     ImGui::TextUnformatted("列境界を補正");
     ImGui::SameLine();
     char label[64];
     std::snprintf(label, sizeof label, "%d / %d ページ", current, count);
     ImGui::TextUnformatted(label);
     ImGui::SameLine();
-    const bool cancel = ui::button("取消", false);
+    asked.cancel = ui::button("取消", false);
     ImGui::SameLine();
     ui::vertical_rule();
     ImGui::SameLine();
@@ -313,118 +320,110 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
     const std::uint16_t one = 1;
     const std::uint16_t last_page = static_cast<std::uint16_t>(std::max(count, current));
     ImGui::SetNextItemWidth(64.0f);
-    ImGui::DragScalar("##from", ImGuiDataType_U16, &from, 0.25f, &one, &page_number, "%u");
+    ImGui::DragScalar("##from", ImGuiDataType_U16, &editor.from, 0.25f, &one, &page_number, "%u");
     ImGui::SameLine();
     ImGui::TextUnformatted("～");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(64.0f);
-    ImGui::DragScalar("##to", ImGuiDataType_U16, &to, 0.25f, &page_number, &last_page, "%u");
+    ImGui::DragScalar("##to", ImGuiDataType_U16, &editor.to, 0.25f, &page_number, &last_page, "%u");
     ImGui::SameLine();
     ImGui::TextUnformatted("ページ");
     ImGui::SameLine();
-    const bool save_clicked = ui::button("作業に保存", true);
+    asked.save = ui::button("作業に保存", true);
     ImGui::SameLine();
-    const bool remove_clicked = ui::button("補正を解除", false);
+    asked.remove = ui::button("補正を解除", false);
     ImGui::SameLine();
     if (ui::button("全ページを選択", false)) {
-        from = 1;
-        to = static_cast<std::uint16_t>(std::clamp(count, 0, 65535));
+        editor.from = 1;
+        editor.to = static_cast<std::uint16_t>(std::clamp(count, 0, 65535));
     }
     ImGui::SameLine();
-    if (ui::button("このページのみ", false)) from = to = page_number;
+    if (ui::button("このページのみ", false)) editor.from = editor.to = page_number;
+    return asked;
+}
 
-    // Escape closes even while a field holds the keyboard.
-    if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return true;
-
-    if (save_clicked || remove_clicked) {
-        if (auto saved = save(doc, store, remove_clicked); saved) return true;
-        else status = user_sentence(saved.error());
+// "保存した境界を使う": the named grids, each drawn as text under its own identity.
+void saved_grids_menu(Editor& editor) {
+    ImGui::SetNextItemWidth(170.0f);
+    if (!ImGui::BeginCombo("##grids", "保存した境界を使う")) return;
+    if (editor.grids.empty()) ImGui::TextDisabled("保存した境界はありません");
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < editor.grids.size(); ++i) {
+        std::string entry = editor.grids[i].first;
+        char columns[32];
+        std::snprintf(columns, sizeof columns, "　%zu列", editor.grids[i].second.cuts.size() + 1);
+        entry += columns;
+        // The name is the user's own text: drawn as text, never as a
+        // label whose "##" would cut it or change the entry's identity.
+        ImGui::PushID(static_cast<int>(i));
+        const ImVec2 at = ImGui::GetCursorPos();
+        if (ImGui::Selectable("##grid")) chosen = i;
+        ImGui::SameLine();
+        ImGui::SetCursorPos(at);
+        ImGui::TextUnformatted(entry.data(), entry.data() + entry.size());
+        ImGui::PopID();
     }
+    ImGui::EndCombo();
+    if (chosen) {
+        editor.bounds = editor.grids[*chosen].second;
+        editor.drag.reset();
+        editor.name.clear();
+    }
+}
 
-    // Tool row.
-    if (guess) {
-        if (ui::button("罫線から推定", false)) bounds = *guess;
+// The template name, held to its character limit.
+void name_field(Editor& editor) {
+    char buffer[kMaxName * 4 + 1];
+    const std::size_t n = std::min(editor.name.size(), sizeof buffer - 1);
+    std::copy_n(editor.name.data(), n, buffer);
+    buffer[n] = '\0';
+    ImGui::SetNextItemWidth(224.0f);
+    if (ImGui::InputTextWithHint("##name", "再利用する場合は保存名を入力", buffer, sizeof buffer,
+                                 ImGuiInputTextFlags_CallbackEdit, limit_name))
+        editor.name = buffer;
+}
+
+// The guess, clearing the cuts, the saved grids, the name and the zoom.
+void tool_row(Editor& editor) {
+    if (editor.guess) {
+        if (ui::button("罫線から推定", false)) editor.bounds = *editor.guess;
         ImGui::SameLine();
     }
     if (ui::button("線を消す", false)) {
-        bounds.cuts.clear();
-        drag.reset();
+        editor.bounds.cuts.clear();
+        editor.drag.reset();
     }
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(170.0f);
-    if (ImGui::BeginCombo("##grids", "保存した境界を使う")) {
-        if (grids.empty()) ImGui::TextDisabled("保存した境界はありません");
-        std::optional<std::size_t> chosen;
-        for (std::size_t i = 0; i < grids.size(); ++i) {
-            std::string entry = grids[i].first;
-            char columns[32];
-            std::snprintf(columns, sizeof columns, "　%zu列", grids[i].second.cuts.size() + 1);
-            entry += columns;
-            // The name is the user's own text: drawn as text, never as a
-            // label whose "##" would cut it or change the entry's identity.
-            ImGui::PushID(static_cast<int>(i));
-            const ImVec2 at = ImGui::GetCursorPos();
-            if (ImGui::Selectable("##grid")) chosen = i;
-            ImGui::SameLine();
-            ImGui::SetCursorPos(at);
-            ImGui::TextUnformatted(entry.data(), entry.data() + entry.size());
-            ImGui::PopID();
-        }
-        ImGui::EndCombo();
-        if (chosen) {
-            bounds = grids[*chosen].second;
-            drag.reset();
-            name.clear();
-        }
-    }
+    saved_grids_menu(editor);
     ImGui::SameLine();
-    {
-        char buffer[kMaxName * 4 + 1];
-        const std::size_t n = std::min(name.size(), sizeof buffer - 1);
-        std::copy_n(name.data(), n, buffer);
-        buffer[n] = '\0';
-        ImGui::SetNextItemWidth(224.0f);
-        if (ImGui::InputTextWithHint("##name", "再利用する場合は保存名を入力", buffer, sizeof buffer,
-                                     ImGuiInputTextFlags_CallbackEdit, limit_name))
-            name = buffer;
-    }
+    name_field(editor);
     ImGui::SameLine();
-    if (ui::button("－", false)) zoom = std::max(kMinZoom, zoom - 0.2f);
+    if (ui::button("－", false)) editor.zoom = std::max(kMinZoom, editor.zoom - 0.2f);
     ImGui::SameLine();
     char percent[16];
-    std::snprintf(percent, sizeof percent, "%ld%%", std::lround(zoom * 100.0f));
-    if (ui::button(percent, false)) zoom = 1.0f;
+    std::snprintf(percent, sizeof percent, "%ld%%", std::lround(editor.zoom * 100.0f));
+    if (ui::button(percent, false)) editor.zoom = 1.0f;
     ImGui::SameLine();
-    if (ui::button("＋", false)) zoom = std::min(kMaxZoom, zoom + 0.2f);
+    if (ui::button("＋", false)) editor.zoom = std::min(kMaxZoom, editor.zoom + 0.2f);
+}
 
-    ImGui::TextUnformatted(
-        "クリックで列境界を追加、ドラッグで移動、右クリックで削除。オレンジの上下線で見出しから最終明細までを囲みます。");
-    if (!status.empty()) ImGui::TextColored(colour::vec(colour::warning), "%s", status.c_str());
-
-    // Canvas.
-    const ImVec2 avail = ImGui::GetContentRegionAvail();
-    const float area = std::max(0.61f * avail.y, 130.0f);
-    if (ImGui::BeginChild("##canvas", ImVec2(0.0f, area), false, ImGuiWindowFlags_HorizontalScrollbar)) {
-        canvas(texture, (avail.x - 28.0f) * zoom);
-    }
-    ImGui::EndChild();
-
-    // Preview of the rows as the boundaries re-split them.
+// The rows of the current page as the boundaries re-split them.
+void rows_preview(const Editor& editor, const Doc& doc) {
     ImGui::Separator();
     static const std::vector<pdf::Row> none;
     const auto sheet = doc.sheets.find(doc.page);
     const std::vector<pdf::Row>& rows = sheet != doc.sheets.end() ? rows_as_read(sheet->second) : none;
-    const Range range = preview_range(rows, bounds);
+    const Range range = preview_range(rows, editor.bounds);
     const std::size_t shown = range.second - range.first;
     ImGui::PushStyleColor(ImGuiCol_Text, colour::ink);
     ImGui::TextUnformatted("補正後のプレビュー");
     ImGui::PopStyleColor();
     ImGui::SameLine();
     char counts[64];
-    std::snprintf(counts, sizeof counts, "%zu 列　%zu 行", bounds.cuts.size() + 1, shown);
+    std::snprintf(counts, sizeof counts, "%zu 列　%zu 行", editor.bounds.cuts.size() + 1, shown);
     ImGui::TextColored(colour::vec(colour::accent), "%s", counts);
     ImGui::SameLine();
-    if (from == to) ImGui::TextDisabled("空欄はそのまま保持します");
+    if (editor.from == editor.to) ImGui::TextDisabled("空欄はそのまま保持します");
     else ImGui::TextColored(colour::vec(colour::brown), "指定範囲の全ページに同じ境界を適用します。様式が同じことを確認してください。");
 
     if (ImGui::BeginChild("##preview", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar)) {
@@ -433,7 +432,7 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
         while (clipper.Step()) {
             for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k) {
                 const std::size_t index = range.first + static_cast<std::size_t>(k);
-                const pdf::Row split = bounds.split(rows[index]);
+                const pdf::Row split = editor.bounds.split(rows[index]);
                 ImGui::PushID(k);
                 char number[24];
                 std::snprintf(number, sizeof number, "%03zu", index + 1);
@@ -450,6 +449,35 @@ bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
         }
     }
     ImGui::EndChild();
+}
+
+}  // namespace
+
+bool Editor::show(Doc& doc, const Image& texture, StoreSlot& store) {
+    // The canvas sets the crosshair again in this frame while it still shows.
+    show_crosshair(false, crosshair);
+
+    const TopBar asked = top_bar(*this, doc);
+    // Escape closes even while a field holds the keyboard.
+    if (asked.cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return true;
+    if (asked.save || asked.remove) {
+        if (auto saved = save(doc, store, asked.remove); saved) return true;
+        else status = user_sentence(saved.error());
+    }
+
+    tool_row(*this);
+    ImGui::TextUnformatted(
+        "クリックで列境界を追加、ドラッグで移動、右クリックで削除。オレンジの上下線で見出しから最終明細までを囲みます。");
+    if (!status.empty()) ImGui::TextColored(colour::vec(colour::warning), "%s", status.c_str());
+
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const float area = std::max(0.61f * avail.y, 130.0f);
+    if (ImGui::BeginChild("##canvas", ImVec2(0.0f, area), false, ImGuiWindowFlags_HorizontalScrollbar)) {
+        canvas(texture, (avail.x - 28.0f) * zoom);
+    }
+    ImGui::EndChild();
+
+    rows_preview(*this, doc);
     return false;
 }
 

@@ -17,8 +17,8 @@ namespace brisnel::app::settings {
 using brisnel::analysis::profiles::Bundle;
 using brisnel::analysis::profiles::Profile;
 
-// The open sample dialog and the open export or import review; they hold
-// their state once those screens exist.
+// The open sample dialog and the open export or import review. Their
+// screens hold nothing of their own, so opening one only marks it open.
 struct Sample {};
 struct Transfer {};
 

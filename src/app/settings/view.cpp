@@ -1,5 +1,5 @@
-// The settings manager's screen. For now its header and status line: the
-// catalogue's cards, editors and reviews join as they are built.
+// The settings manager's screen: its status line, its title and the way
+// back.
 
 #include <imgui.h>
 
