@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit's font set: a proportional and a monospace family, each with
 // the Japanese face "ja" as its last fallback, and the shell's other sizes
-// and weights (app/fonts.hpp) built the same way.
+// and weights (app/ui/fonts.hpp) built the same way.
 
 #include <filesystem>
 #include <span>

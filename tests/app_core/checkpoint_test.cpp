@@ -174,7 +174,7 @@ TEST_F(CheckpointTest, RereadKeepsTheOwnKeyAndContinueBringsRulesAndPage) {
     const std::string key = "read-v8:" + hash(file);
     const std::string old_key = "read-v3:" + hash(file);
     brisnel::analysis::Rules rules;
-    rules.boundaries[1] = calibration::Bounds{100, 60000, {30000}};
+    rules.boundaries[1] = table::Bounds{100, 60000, {30000}};
     {
         store::Store db = other();
         const std::vector<pdf::Row> rows = {cells(2)};

@@ -106,7 +106,7 @@ TEST(IncludeDirections, TheRulesSayWhatMayUseWhat) {
         {"platform/posix.cpp", "core/error.hpp", true},
         {"platform/posix.cpp", "pdf/records.hpp", false},
         {"pdf/client.cpp", "platform/process.hpp", true},
-        {"pdf/worker.cpp", "pdf/ocr/page.hpp", false},
+        {"pdf/client.cpp", "pdf/ocr/page.hpp", false},
         {"pdf/ocr/page.cpp", "pdf/preview.hpp", true},
         {"pdf/engine.hpp", "pdfium_interface.h", true},
         {"table/sheet.hpp", "pdf/records.hpp", true},
