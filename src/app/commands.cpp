@@ -128,16 +128,6 @@ bool analysis_possible(const App& app) {
 
 // --- What a command does ---
 
-void open_documents(App& app, platform::Dialogs& dialogs, const platform::FileFilter& filter, bool ocr) {
-    auto chosen = dialogs.open_files(filter);
-    if (!chosen) {
-        app.status = user_sentence(chosen.error());
-        return;
-    }
-    // A cancelled dialog gives no paths, and opening none changes nothing.
-    app.open_as(std::move(*chosen), ocr);
-}
-
 void open_settings(App& app) {
     auto manager = settings::Manager::load(*app.store);
     if (manager) {
@@ -374,9 +364,9 @@ void run(App& app, Action action, CommandServices& services) {
     platform::Dialogs& dialogs = services.dialogs ? *services.dialogs : platform::native_dialogs();
     switch (action) {
     case Action::Open:
-        return open_documents(app, dialogs, platform::FileFilter{"PDF・画像", {"pdf", "png", "jpg", "jpeg"}}, false);
+        return open_documents(app, dialogs, false);
     case Action::OpenOcr:
-        return open_documents(app, dialogs, platform::FileFilter{"PDF", {"pdf"}}, true);
+        return open_documents(app, dialogs, true);
     case Action::Sample:
         return app.sample();
     case Action::Settings:
@@ -415,6 +405,21 @@ void run(App& app, Action action, CommandServices& services) {
         app.modal = Modal::About;
         return;
     }
+}
+
+platform::FileFilter document_filter(bool ocr) {
+    if (ocr) return platform::FileFilter{"PDF", {"pdf"}};
+    return platform::FileFilter{"PDF・画像", {"pdf", "png", "jpg", "jpeg"}};
+}
+
+void open_documents(App& app, platform::Dialogs& dialogs, bool ocr) {
+    auto chosen = dialogs.open_files(document_filter(ocr));
+    if (!chosen) {
+        app.status = user_sentence(chosen.error());
+        return;
+    }
+    // A cancelled dialog gives no paths, and opening none changes nothing.
+    app.open_as(std::move(*chosen), ocr);
 }
 
 void turn_to(App& app, std::uint16_t page) {

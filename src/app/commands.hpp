@@ -17,10 +17,7 @@
 
 #include "app/icons/icons.hpp"
 #include "app/keys.hpp"
-
-namespace brisnel::platform {
-class Dialogs;
-}
+#include "platform/dialogs.hpp"
 
 namespace brisnel::app {
 
@@ -133,6 +130,14 @@ struct CommandServices {
 
 // Runs a command's effect when `app.enabled(action)` holds; else nothing.
 void run(App& app, Action action, CommandServices& services);
+
+// The filter of the open dialogs: "PDF・画像" (pdf, png, jpg, jpeg), or "PDF"
+// (pdf) for forced OCR.
+platform::FileFilter document_filter(bool ocr);
+
+// Asks the dialogs for documents and opens those chosen (cancelling opens
+// none); a dialog that cannot be shown leaves its sentence in the status.
+void open_documents(App& app, platform::Dialogs& dialogs, bool ocr);
 
 // Texts of the commands' effects.
 inline constexpr const char* kCopiedCell = "選択セルをコピーしました";

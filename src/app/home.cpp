@@ -1,14 +1,14 @@
 #include "app/home.hpp"
 
-#include "app/ui/fonts.hpp"
-
 #include <algorithm>
 #include <cfloat>
 
 #include <imgui.h>
 
+#include "app/commands.hpp"
 #include "app/icons/icons.hpp"
 #include "app/icons/painter.hpp"
+#include "app/ui/fonts.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
 #include "app/ui/toolkit.hpp"
@@ -70,8 +70,6 @@ bool home_button(const HomeButton& b) {
 
 }  // namespace
 
-platform::FileFilter document_filter() { return platform::FileFilter{"PDF・画像", {"pdf", "png", "jpg", "jpeg"}}; }
-
 HomeChoice home_contents(const ui::Texture& picture, bool dragging) {
     HomeChoice choice = HomeChoice::None;
     // The gaps below are exact: no item spacing comes on top of them.
@@ -109,15 +107,9 @@ void draw_home(App& app, bool dragging, platform::Dialogs& dialogs) {
     switch (home_contents(app.picture, dragging)) {
     case HomeChoice::None:
         break;
-    case HomeChoice::Open: {
-        auto chosen = dialogs.open_files(document_filter());
-        if (!chosen) {
-            app.status = user_sentence(chosen.error());
-        } else if (!chosen->empty()) {
-            app.open_as(std::move(*chosen), false);
-        }
+    case HomeChoice::Open:
+        open_documents(app, dialogs, false);
         break;
-    }
     case HomeChoice::Sample:
         app.sample();
         break;

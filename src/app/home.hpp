@@ -24,7 +24,4 @@ HomeChoice home_contents(const ui::Texture& picture, bool dragging);
 // "サンプルで試す" opens the samples.
 void draw_home(App& app, bool dragging, platform::Dialogs& dialogs);
 
-// The filter of the open dialogs.
-platform::FileFilter document_filter();
-
 }  // namespace brisnel::app

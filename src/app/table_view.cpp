@@ -1,7 +1,5 @@
 #include "app/table_view.hpp"
 
-#include "app/ui/fonts.hpp"
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -12,6 +10,7 @@
 #include <imgui_stdlib.h>
 
 #include "app/ui/button.hpp"
+#include "app/ui/fonts.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
 #include "app/ui/toolkit.hpp"

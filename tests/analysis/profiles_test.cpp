@@ -4,6 +4,7 @@
 
 #include "analysis/profiles/bundle.hpp"
 #include "analysis/profiles/grids.hpp"
+#include "support/catalogues.hpp"
 #include "support/temp_dir.hpp"
 
 namespace brisnel::analysis::profiles {
@@ -11,18 +12,10 @@ namespace {
 
 using table::Bounds;
 
-constexpr const char* kCatalog = R"({"schema":1,"profiles":[{"id":"p1","name":"請求"}],"pairs":[]})";
+using testing::kCatalog;
 
 TEST(AnalysisGrids, BrokenCatalogueIsAnError) {
-    struct Case {
-        const char* text;
-        const char* message;
-    } cases[] = {
-        {R"({"schema":1,"profiles":[)", "EOF while parsing a list at line 1 column 24"},
-        {R"({"schema":1,"profiles":[]})", "missing field `pairs` at line 1 column 26"},
-        {R"({"schema":2,"profiles":[],"pairs":[]})", "この設定ファイルの形式版には対応していません"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testing::kBrokenCatalogues) {
         auto grids = saved_grids({}, c.text);
         ASSERT_FALSE(grids) << c.text;
         EXPECT_EQ(grids.error().message, c.message);

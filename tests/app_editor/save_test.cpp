@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/calibration/editor.hpp"
+#include "support/catalogues.hpp"
 
 namespace brisnel::app::calibration {
 
@@ -268,8 +269,7 @@ TEST_F(AppEditorSave, StoredGridsAreTheTemplatesInNameOrderWithOrWithoutACatalog
     ASSERT_TRUE(grids) << grids.error().message;
     EXPECT_EQ(*grids, expected);
 
-    const char* catalog = R"({"schema":1,"profiles":[{"id":"p1","name":"請求"}],"pairs":[]})";
-    ASSERT_TRUE(store::Store::write_catalog(slot->connection(), 0, catalog));
+    ASSERT_TRUE(store::Store::write_catalog(slot->connection(), 0, testing::kCatalog));
     grids = stored_grids(*slot);
     ASSERT_TRUE(grids) << grids.error().message;
     EXPECT_EQ(*grids, expected);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/settings/manager.hpp"
+#include "support/catalogues.hpp"
 #include "support/work_store.hpp"
 
 namespace brisnel::app::settings {
@@ -14,7 +15,7 @@ namespace {
 
 using AppSettingsManager = testing::WorkStoreTest;
 
-constexpr const char* kCatalog = R"({"schema":1,"profiles":[{"id":"p1","name":"請求"}],"pairs":[]})";
+using testing::kCatalog;
 
 TEST_F(AppSettingsManager, ManagerStartsEmptyWithoutACatalogue) {
     auto m = Manager::load(store());
@@ -39,16 +40,8 @@ TEST_F(AppSettingsManager, ManagerHoldsTheStoredCatalogueAndItsRevision) {
 }
 
 TEST_F(AppSettingsManager, BrokenCatalogueIsAnError) {
-    struct Case {
-        const char* text;
-        const char* message;
-    } cases[] = {
-        {R"({"schema":1,"profiles":[)", "EOF while parsing a list at line 1 column 24"},
-        {R"({"schema":1,"profiles":[]})", "missing field `pairs` at line 1 column 26"},
-        {R"({"schema":2,"profiles":[],"pairs":[]})", "この設定ファイルの形式版には対応していません"},
-    };
     std::int64_t revision = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : testing::kBrokenCatalogues) {
         ASSERT_TRUE(store::Store::write_catalog(store().connection(), revision++, c.text));
         auto m = Manager::load(store());
         ASSERT_FALSE(m) << c.text;

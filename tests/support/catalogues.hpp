@@ -1,0 +1,19 @@
+#pragma once
+// Profile catalogues as the store keeps them: one that reads, and broken
+// ones with the sentence each is refused with.
+
+namespace brisnel::testing {
+
+inline constexpr const char* kCatalog = R"({"schema":1,"profiles":[{"id":"p1","name":"請求"}],"pairs":[]})";
+
+struct BrokenCatalogue {
+    const char* text;
+    const char* message;
+};
+inline constexpr BrokenCatalogue kBrokenCatalogues[] = {
+    {R"({"schema":1,"profiles":[)", "EOF while parsing a list at line 1 column 24"},
+    {R"({"schema":1,"profiles":[]})", "missing field `pairs` at line 1 column 26"},
+    {R"({"schema":2,"profiles":[],"pairs":[]})", "この設定ファイルの形式版には対応していません"},
+};
+
+}  // namespace brisnel::testing
