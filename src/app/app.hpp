@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <imgui.h>
-
 #include "app/calibration/editor.hpp"
 #include "app/channel.hpp"
 #include "app/commands.hpp"
@@ -101,7 +99,7 @@ public:
     Receiver<Message> receiver;  // drained by `poll`
     std::optional<PageTexture> page_texture;
     float zoom = 1.0f;
-    std::optional<table::Bounds> detected;     // the ruled-line guess of the page on screen
+    std::optional<table::Bounds> detected;        // the ruled-line guess of the page on screen
     std::vector<Doc> docs;                        // never shrinks: an index names a document for good
     std::size_t current = 0;                      // valid whenever `docs` is not empty
     ViewMode view = ViewMode::SideBySide;

@@ -24,13 +24,16 @@ namespace brisnel::app {
 struct Doc {
     std::filesystem::path path;  // as given to App::open_as, not normalised
     bool ocr = false;            // forced OCR: every page through the OCR engine, its own source key
-    analysis::Panel panel;                  // the analysis view's state; rules and errors are the document's
-    brisnel::analysis::Rules rules;         // the work's rules: column boundaries, header rows chosen by hand
+    // The analysis view's state; the rules and the failed pages are the
+    // document's own.
+    analysis::Panel panel;
+    brisnel::analysis::Rules rules;                    // column boundaries and header rows chosen by hand
     std::map<std::uint16_t, std::string> page_errors;  // pages whose reading failed, with the sentence
-    std::map<std::uint16_t, table::Sheet> sheets;  // pages read since identification
-    std::optional<pdf::Stamp> stamp;        // taken at identification; every page must carry it
-    std::optional<std::string> key;         // the source key
-    std::vector<store::Work> choices;       // saved works waiting for the chooser; no page is read meanwhile
+    std::map<std::uint16_t, table::Sheet> sheets;      // pages read since identification
+    std::optional<pdf::Stamp> stamp;                   // taken at identification; every page must carry it
+    std::optional<std::string> key;                    // the source key
+    // Saved works waiting for the chooser; no page is read meanwhile.
+    std::vector<store::Work> choices;
     std::optional<store::Work> work;        // the work continued, or created by the first save
     std::optional<std::string> save_error;  // once set, nothing of the document is saved
     std::optional<std::string> error;       // replaces the page views; no loader works meanwhile
