@@ -184,7 +184,9 @@ void App::take_page(Doc& doc, std::size_t index, std::uint16_t page, pdf::Page p
                 if (auto saved = doc.checkpoint(*db); !saved) doc.save_error = user_sentence(saved.error());
             } else if (doc.key) {
                 const std::vector<pdf::Row>& rows = kept.read_rows ? *kept.read_rows : kept.rows;
-                if (auto cached = db->cache(*doc.key, page, rows); !cached) doc.save_error = user_sentence(cached.error());
+                if (auto cached = db->cache(*doc.key, page, rows); !cached) {
+                    doc.save_error = user_sentence(cached.error());
+                }
             }
         }
     }

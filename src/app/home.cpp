@@ -80,7 +80,8 @@ HomeChoice home_contents(const ui::Texture& picture, bool dragging) {
     centre(picture_size.x);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(picture_size);
-    ui::paint_premultiplied(ImGui::GetWindowDrawList(), picture, at, ImVec2(at.x + picture_size.x, at.y + picture_size.y));
+    ui::paint_premultiplied(ImGui::GetWindowDrawList(), picture, at,
+                            ImVec2(at.x + picture_size.x, at.y + picture_size.y));
 
     ui::gap(8.0f);
     centred_text(dragging ? "ここにドロップして読み取る" : "PDF・画像をドロップ", {.size = 23.0f, .bold = true});
