@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,10 @@ struct Rule {
     bool confirmed = false;           // the user has confirmed the column mapping
 
     bool operator==(const Rule&) const = default;
+
+    // The rule proposed for a layout with these header texts that has none
+    // yet: each column's common item, and a role and label guessed from them.
+    static Rule suggest(std::span<const std::string> headers);
 
     // {"role":…,"label":…,"fields":[…],"ignored":[…],"hints":[…],"confirmed":…}
     // with "ignored" and "hints" only when not empty; both may be missing
