@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include "analysis/hints/number/scalars.hpp"
 #include "analysis/hints/variant.hpp"
 #include "core/text.hpp"
 
 namespace brisnel::analysis::hints {
 
-using number::decode;
 using number::folded;
-using number::is_ascii;
-using number::trim;
 
 namespace {
 
@@ -21,7 +17,7 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 // The three circle marks a document may print: ○, 〇 and ◯.
 bool is_circle(std::u32string_view text) { return text == U"\u25CB" || text == U"\u3007" || text == U"\u25EF"; }
 
-bool is_circle_cell(std::string_view text) { return is_circle(trim(decode(text))); }
+bool is_circle_cell(std::string_view text) { return is_circle(trim(decode_utf8(text))); }
 
 bool pattern_valid(std::string_view pattern) {
     if (pattern.empty() || pattern.size() > 64) return false;
@@ -156,7 +152,7 @@ std::optional<std::string> Hint::candidate(std::string_view cell, const Reading&
 }
 
 bool swaps_oval(std::string_view a, std::string_view b) {
-    const std::u32string x = decode(folded(a)), y = decode(folded(b));
+    const std::u32string x = decode_utf8(folded(a)), y = decode_utf8(folded(b));
     const auto oval = [](char32_t c) { return c == U'O' || c == U'o'; };
     if (x.size() == y.size()) {
         for (std::size_t i = 0; i < x.size(); ++i)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "analysis/hints/number/scalars.hpp"
 #include "analysis/hints/variant.hpp"
 #include "core/text.hpp"
 
@@ -158,7 +157,7 @@ bool figure_matches(const Number& n, std::u32string_view body) {
 
 }  // namespace
 
-std::string folded(std::string_view text) { return encode(fold(decode(text))); }
+std::string folded(std::string_view text) { return encode_utf8(fold(decode_utf8(text))); }
 
 std::optional<Parts> split(std::string_view text) {
     constexpr std::string_view digits = "0123456789";
@@ -169,7 +168,7 @@ std::optional<Parts> split(std::string_view text) {
 }
 
 bool Number::matches(Kind kind, std::string_view text) const {
-    const std::u32string t = fold(decode(text));
+    const std::u32string t = fold(decode_utf8(text));
     auto [form, body] = negative_form(t);
     const auto [unit_found, rest] = unit_mark(kind, body);
     if (unit_found ? unit == Policy::forbidden : unit == Policy::required) return false;
@@ -187,9 +186,9 @@ bool Number::matches(Kind kind, std::string_view text) const {
 
 std::string Number::marks(std::string_view text) {
     std::u32string out;
-    for (char32_t c : fold(decode(text)))
+    for (char32_t c : fold(decode_utf8(text)))
         if (is_mark(c)) out += c;
-    return encode(out);
+    return encode_utf8(out);
 }
 
 bool Number::swapped(std::string_view a, std::string_view b) {
@@ -224,10 +223,10 @@ std::optional<std::string> Number::restore_marks(Kind kind, std::string_view cel
     const bool percent = contains(theirs->prefix, "%") || contains(theirs->suffix, "%");
     if (percent != contains(t, "%")) return std::nullopt;
 
-    const std::u32string written = decode(cell);
+    const std::u32string written = decode_utf8(cell);
     const std::u32string_view figure =
         trim(written).substr(count_chars(ours->prefix), count_chars(ours->core));
-    return std::string(theirs->prefix) + encode(figure) + std::string(theirs->suffix);
+    return std::string(theirs->prefix) + encode_utf8(figure) + std::string(theirs->suffix);
 }
 
 std::optional<std::string> Number::candidate(Kind kind, std::string_view cell, std::string_view reading) const {
@@ -256,11 +255,11 @@ std::optional<std::string> Number::candidate(Kind kind, std::string_view cell, s
     // notation; together with other changes it is too far from the cell.
     if (separator && (changed || matches(kind, cell))) return std::nullopt;
 
-    std::u32string out = decode(cell);
+    std::u32string out = decode_utf8(cell);
     const std::size_t start = static_cast<std::size_t>(trim(out).data() - out.data());
     for (std::size_t i = 0; i < t.size(); ++i)
         if (t[i] != reading[i]) out[start + i] = static_cast<char32_t>(reading[i]);
-    return encode(out);
+    return encode_utf8(out);
 }
 
 std::string Number::sample(Kind kind) const {
