@@ -86,7 +86,7 @@ void write_page_map(json::Writer& out, const PageMap<T>& pages, F&& each) {
 template <class T, class F>
 Result<PageMap<T>> page_map_from_value(const json::Value& value, F&& each) {
     if (value.kind != json::Kind::Object)
-        return fail("invalid type: expected a map of page indexes " + json::at(value));
+        return fail(json::invalid_type(value, "a map of page indexes"));
     PageMap<T> pages;
     for (const auto& [key, member] : value.members) {
         auto page = page_key(key, member);

@@ -166,6 +166,7 @@ TEST(AnalysisRules, ReaderMessages) {
         {R"({"layouts":{"k":{"role":{"Cover":null},"label":"","fields":[],"confirmed":false}},"manual":{},"output":0})",
          nullptr},
         // Records by position.
+        {"[]", "invalid length 0, expected struct Rules with 6 elements at line 1 column 2"},
         {R"([{},{},{"read":null,"write":null,"values":{}}])",
          "invalid length 3, expected struct Rules with 6 elements at line 1 column 46"},
         {R"([{},{},{},{},{},0])", nullptr},
@@ -187,6 +188,10 @@ TEST(AnalysisRules, ReaderMessages) {
          "number too large to fit in target type in the page index `65536` at line 1 column 33"},
         {R"({"boundaries":{"65536":{"top":1,"bottom":2,"cuts":[3]}},"layouts":{},"manual":{},"output":0})",
          "number too large to fit in target type in the page index `65536` at line 1 column 24"},
+        {R"({"layouts":{},"manual":[],"output":0})",
+         "invalid type: sequence, expected a map of page indexes at line 1 column 25"},
+        {R"({"boundaries":null,"layouts":{},"manual":{},"output":0})",
+         "invalid type: null, expected a map of page indexes at line 1 column 18"},
         {R"({"layouts":{},"manual":{"1":[1.5]},"output":0})",
          "invalid type: floating point `1.5`, expected u64 at line 1 column 32"},
         // Checks: "candidate" may be missing, "taken" may not.
