@@ -189,6 +189,7 @@ TEST(Inspect, PageTakesAtMost256Requests) {
 
 TEST(Inspect, Areas) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     using Box = std::array<float, 4>;
     const struct {
         const char* what;
@@ -200,9 +201,11 @@ TEST(Inspect, Areas) {
         {"with boundaries", bounded(of(Kind::digits, "1Z")), Box{0.5f, 0.230625f, 0.75f, 0.269375f}, 1},
         {"a left edge of -0.0 with boundaries", left_edges(bounded(of(Kind::digits, "1Z")), {-0.0f, -0.0f, 0.75f}),
          Box{0.0f, 0.230625f, 0.75f, 0.269375f}, 1},
-        {"glyph edges, pad at its lower limit", of(Hint{.kind = Kind::amount}, "12", {9000, 12000, 15000, 32800, 36000, 50000}),
+        {"glyph edges, pad at its lower limit",
+         of(Hint{.kind = Kind::amount}, "12", {9000, 12000, 15000, 32800, 36000, 50000}),
          Box{0.49f, 0.230625f, 0.6496624f, 0.269375f}, 6},
-        {"glyph edges, pad at its upper limit", of(Hint{.kind = Kind::amount}, "12", {9000, 12000, 15000, 34000, 36000, 50000}),
+        {"glyph edges, pad at its upper limit",
+         of(Hint{.kind = Kind::amount}, "12", {9000, 12000, 15000, 34000, 36000, 50000}),
          Box{0.44f, 0.230625f, 0.6496624f, 0.269375f}, 6},
         {"glyph edges, halfway to the glyph before",
          of(Hint{.kind = Kind::amount}, "12", {9000, 12000, 32000, 34000, 36000, 50000}),
@@ -213,6 +216,7 @@ TEST(Inspect, Areas) {
         {"left edge at the right of the page", left_edges(of(Kind::digits, "1Z"), {0.125f, 1.0f, 1.0f}), {}, 0},
         {"left edge left of the page", left_edges(of(Kind::digits, "1Z"), {0.0f, -0.01f, 0.75f}), {}, 0},
         {"left edge not a number", left_edges(of(Kind::digits, "1Z"), {0.125f, nan, 0.75f}), {}, 0},
+        {"row centre beyond the page, no box to key", at_y(of(Kind::digits, "1Z"), inf), {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
