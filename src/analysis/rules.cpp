@@ -1,80 +1,256 @@
 #include "analysis/rules.hpp"
 
-#include <algorithm>
-#include <string>
+#include <array>
+#include <utility>
 
-#include "core/integer.hpp"
-#include "core/json.hpp"
+#include "analysis/hints/variant.hpp"
 
 namespace brisnel::analysis {
 
 namespace {
 
-constexpr std::string_view kChecks = "checks";
-constexpr std::string_view kBoundaries = "boundaries";
-constexpr std::string_view kApplied = "applied";
-constexpr std::string_view kLayouts = "layouts";
-constexpr std::string_view kManual = "manual";
-constexpr std::string_view kOutput = "output";
+constexpr std::string_view kRulesKeys[] = {"checks", "boundaries", "applied", "layouts", "manual", "output"};
+constexpr std::string_view kRuleKeys[] = {"role", "label", "fields", "ignored", "hints", "confirmed"};
+constexpr std::string_view kCheckKeys[] = {"candidate", "taken", "conflict"};
 
-// What a work without an applied pair, layout rules or output choice holds.
-constexpr std::string_view kNoApplied = R"({"read":null,"write":null,"values":{}})";
-constexpr std::string_view kNoLayouts = "{}";
-constexpr std::string_view kNoOutput = "0";
+// The members of one record in declared order, taken from an object by name
+// or from an array by position.
+template <std::size_t N>
+class Members {
+public:
+    static Result<Members> of(const json::Value& value, const std::string_view (&keys)[N], std::string_view what) {
+        Members m(value, keys, what);
+        if (value.kind == json::Kind::Array) {
+            m.positional_ = true;
+            if (value.items.size() > N) return fail(m.wrong_length());
+            for (std::size_t i = 0; i < value.items.size(); ++i) m.slots_[i] = &value.items[i];
+            return m;
+        }
+        auto fields = json::Fields::of(value, std::span<const std::string_view>(keys), json::Unknown::Ignore, what);
+        if (!fields) return fail(fields.error());
+        for (std::size_t i = 0; i < N; ++i) m.slots_[i] = fields->get(keys[i]);
+        return m;
+    }
+
+    // Reads the member with `read` into `into`; one not given leaves it as
+    // it is.
+    template <class T, class F>
+    Status take(std::size_t i, F&& read, T& into) const {
+        if (!slots_[i]) return {};
+        Result<T> value = read(*slots_[i]);
+        if (!value) return fail(value.error());
+        into = std::move(*value);
+        return {};
+    }
+
+    // The same for a member that must be given: "missing field `k`" for an
+    // object, "invalid length n, expected struct X with N elements" for an
+    // array that ends too early.
+    template <class T, class F>
+    Status need(std::size_t i, F&& read, T& into) const {
+        if (!slots_[i]) {
+            if (positional_) return fail(wrong_length());
+            return fail(Error("missing field `" + std::string(keys_[i]) + "` " + json::at_end(*value_)));
+        }
+        return take(i, std::forward<F>(read), into);
+    }
+
+private:
+    Members(const json::Value& value, const std::string_view (&keys)[N], std::string_view what)
+        : value_(&value), keys_(keys), what_(what) {}
+
+    [[nodiscard]] Error wrong_length() const {
+        return Error("invalid length " + std::to_string(value_->items.size()) + ", expected " + std::string(what_) +
+                     " with " + std::to_string(N) + " elements " + json::at_end(*value_));
+    }
+
+    const json::Value* value_;
+    std::span<const std::string_view, N> keys_;
+    std::string_view what_;
+    bool positional_ = false;
+    std::array<const json::Value*, N> slots_{};
+};
+
+// An object with any keys, each value read by `each`; a repeated key keeps
+// its later value.
+template <class T, class F>
+Result<std::map<std::string, T>> map_from_value(const json::Value& value, F&& each) {
+    if (value.kind != json::Kind::Object) return fail(json::invalid_type(value, "a map"));
+    std::map<std::string, T> out;
+    for (const auto& [key, member] : value.members) {
+        Result<T> item = each(member);
+        if (!item) return fail(item.error());
+        out.insert_or_assign(key, std::move(*item));
+    }
+    return out;
+}
+
+template <class T>
+void write_map(json::Writer& out, const std::map<std::string, T>& map) {
+    out.begin_object();
+    for (const auto& [key, item] : map) {
+        out.key(key);
+        item.write(out);
+    }
+    out.end_object();
+}
+
+Result<std::set<std::uint64_t>> rows_from_value(const json::Value& value) {
+    auto rows = json::as_array<std::uint64_t>(value, json::as_int<std::uint64_t>);
+    if (!rows) return fail(rows.error());
+    return std::set<std::uint64_t>(rows->begin(), rows->end());
+}
+
+void write_rows(json::Writer& out, const std::set<std::uint64_t>& rows) {
+    out.begin_array();
+    for (std::uint64_t row : rows) out.u64(row);
+    out.end_array();
+}
+
+// A text that null leaves out.
+Result<std::optional<std::string>> optional_text(const json::Value& value) {
+    if (value.kind == json::Kind::Null) return std::optional<std::string>();
+    auto text = json::as_string(value);
+    if (!text) return fail(text.error());
+    return std::optional<std::string>(std::move(*text));
+}
+
+Result<std::vector<std::string>> texts(const json::Value& value) {
+    return json::as_array<std::string>(value, json::as_string);
+}
+
+Result<std::vector<bool>> flags(const json::Value& value) { return json::as_array<bool>(value, json::as_bool); }
+
+Result<std::vector<Hint>> hint_list(const json::Value& value) {
+    return json::as_array<Hint>(value, Hint::from_value);
+}
+
+Result<Checks> checks_from_value(const json::Value& value) {
+    return map_from_value<Check>(value, Check::from_value);
+}
+
+Result<Layouts> layouts_from_value(const json::Value& value) {
+    return map_from_value<Rule>(value, Rule::from_value);
+}
 
 Result<Manual> manual_from_value(const json::Value& value) {
-    if (value.kind != json::Kind::Object) return fail(json::invalid_type(value, "a map"));
-    Manual manual;
-    for (const auto& [key, member] : value.members) {
-        auto page = parse_int<std::uint16_t>(key);
-        if (!page) return fail(page.error().message + " in the page index `" + key + "` " + json::at(member));
-        if (auto s = json::expect_array(member); !s) return fail(s.error());
-        std::set<std::uint64_t> rows;
-        for (const auto& item : member.items) {
-            auto row = json::as_int<std::uint64_t>(item);
-            if (!row) return fail(row.error());
-            rows.insert(*row);
-        }
-        manual.insert_or_assign(*page, std::move(rows));
-    }
-    return manual;
-}
-
-const std::string* find_kept(const std::vector<std::pair<std::string, std::string>>& kept, std::string_view key) {
-    for (const auto& [k, text] : kept)
-        if (k == key) return &text;
-    return nullptr;
-}
-
-bool is_known(std::string_view key) {
-    return key == kChecks || key == kBoundaries || key == kApplied || key == kLayouts || key == kManual ||
-           key == kOutput;
+    return table::page_map_from_value<std::set<std::uint64_t>>(value, rows_from_value);
 }
 
 }  // namespace
 
+// ---------------------------------------------------------------- Role
+
+const char* name(Role role) {
+    switch (role) {
+        case Role::Detail: return "Detail";
+        case Role::Cover: return "Cover";
+        case Role::Skip: return "Skip";
+    }
+    return "Detail";
+}
+
+const char* label(Role role) {
+    switch (role) {
+        case Role::Detail: return "明細";
+        case Role::Cover: return "表紙";
+        case Role::Skip: return "除外";
+    }
+    return "明細";
+}
+
+void write_role(json::Writer& out, Role role) { out.string(name(role)); }
+
+Result<std::string> role_json(Role role, json::Style style) {
+    json::Writer out(style);
+    write_role(out, role);
+    return std::move(out).finish();
+}
+
+Result<Role> role_from_value(const json::Value& value) { return hints::read_variant(value, kRoles, "enum Role"); }
+
+Result<Role> read_role(std::string_view text) {
+    auto value = json::parse(text);
+    if (!value) return fail(value.error());
+    return role_from_value(*value);
+}
+
+// ---------------------------------------------------------------- Check
+
+void Check::write(json::Writer& out) const {
+    out.begin_object();
+    out.key("candidate");
+    if (candidate) out.string(*candidate);
+    else out.null();
+    out.key("taken").boolean(taken);
+    if (conflict) out.key("conflict").string(*conflict);
+    out.end_object();
+}
+
+Result<Check> Check::from_value(const json::Value& value) {
+    auto m = Members<3>::of(value, kCheckKeys, "struct Check");
+    if (!m) return fail(m.error());
+    Check check;
+    if (auto s = m->take(0, optional_text, check.candidate); !s) return fail(s.error());
+    if (auto s = m->need(1, json::as_bool, check.taken); !s) return fail(s.error());
+    if (auto s = m->take(2, optional_text, check.conflict); !s) return fail(s.error());
+    return check;
+}
+
+// ---------------------------------------------------------------- Rule
+
+void Rule::write(json::Writer& out) const {
+    out.begin_object();
+    out.key("role");
+    write_role(out, role);
+    out.key("label").string(label);
+    out.key("fields").begin_array();
+    for (const std::string& field : fields) out.string(field);
+    out.end_array();
+    if (!ignored.empty()) {
+        out.key("ignored").begin_array();
+        for (bool column : ignored) out.boolean(column);
+        out.end_array();
+    }
+    if (!hints.empty()) {
+        out.key("hints").begin_array();
+        for (const Hint& hint : hints) hint.write(out);
+        out.end_array();
+    }
+    out.key("confirmed").boolean(confirmed);
+    out.end_object();
+}
+
+Result<Rule> Rule::from_value(const json::Value& value) {
+    auto m = Members<6>::of(value, kRuleKeys, "struct Rule");
+    if (!m) return fail(m.error());
+    Rule rule;
+    if (auto s = m->need(0, role_from_value, rule.role); !s) return fail(s.error());
+    if (auto s = m->need(1, json::as_string, rule.label); !s) return fail(s.error());
+    if (auto s = m->need(2, texts, rule.fields); !s) return fail(s.error());
+    if (auto s = m->take(3, flags, rule.ignored); !s) return fail(s.error());
+    if (auto s = m->take(4, hint_list, rule.hints); !s) return fail(s.error());
+    if (auto s = m->need(5, json::as_bool, rule.confirmed); !s) return fail(s.error());
+    return rule;
+}
+
+// ---------------------------------------------------------------- Rules
+
 Result<std::string> Rules::json() const {
     json::Writer out;
     out.begin_object();
-    if (const std::string* checks = find_kept(kept, kChecks); checks && *checks != "{}")
-        out.key(kChecks).raw(*checks);
-    out.key(kBoundaries);
-    table::write_pages(out, boundaries);
-    const std::string* applied = find_kept(kept, kApplied);
-    out.key(kApplied).raw(applied ? std::string_view(*applied) : kNoApplied);
-    const std::string* layouts = find_kept(kept, kLayouts);
-    out.key(kLayouts).raw(layouts ? std::string_view(*layouts) : kNoLayouts);
-    out.key(kManual).begin_object();
-    for (const auto& [page, rows] : manual) {
-        out.key(std::to_string(page)).begin_array();
-        for (std::uint64_t row : rows) out.u64(row);
-        out.end_array();
+    if (!checks.empty()) {
+        out.key("checks");
+        write_map(out, checks);
     }
-    out.end_object();
-    const std::string* output = find_kept(kept, kOutput);
-    out.key(kOutput).raw(output ? std::string_view(*output) : kNoOutput);
-    for (const auto& [key, text] : kept)
-        if (!is_known(key)) out.key(key).raw(text);
+    out.key("boundaries");
+    table::write_pages(out, boundaries);
+    out.key("applied").raw(applied);
+    out.key("layouts");
+    write_map(out, layouts);
+    out.key("manual");
+    table::write_page_map(out, manual, write_rows);
+    out.key("output").u64(output);
     out.end_object();
     return std::move(out).finish();
 }
@@ -82,39 +258,16 @@ Result<std::string> Rules::json() const {
 Result<Rules> Rules::read(std::string_view text) {
     auto parsed = json::parse(text);
     if (!parsed) return fail(parsed.error());
-    const json::Value& root = *parsed;
-    auto fields = json::Fields::of(root, {kChecks, kBoundaries, kApplied, kLayouts, kManual, kOutput},
-                                   json::Unknown::Ignore, "struct Rules");
-    if (!fields) return fail(fields.error());
-
+    auto m = Members<6>::of(*parsed, kRulesKeys, "struct Rules");
+    if (!m) return fail(m.error());
     Rules rules;
-    // The three keys every stored record has, checked in this order.
-    auto layouts = fields->required(kLayouts);
-    if (!layouts) return fail(layouts.error());
-    auto manual = fields->required(kManual);
-    if (!manual) return fail(manual.error());
-    auto output = fields->required(kOutput);
-    if (!output) return fail(output.error());
-
-    if (const json::Value* b = fields->get(kBoundaries)) {
-        auto pages = table::pages_from_value(*b);
-        if (!pages) return fail(pages.error());
-        rules.boundaries = std::move(*pages);
-    }
-    auto rows = manual_from_value(**manual);
-    if (!rows) return fail(rows.error());
-    rules.manual = std::move(*rows);
-    if (auto n = json::as_int<std::uint64_t>(**output); !n) return fail(n.error());
-
-    // Everything else travels as its compact text, in the order first seen.
-    for (const auto& [key, member] : root.members) {
-        if (key == kBoundaries || key == kManual) continue;
-        auto kept_text = json::compact_text(member);
-        if (!kept_text) return fail(kept_text.error());
-        auto slot = std::find_if(rules.kept.begin(), rules.kept.end(), [&](const auto& e) { return e.first == key; });
-        if (slot != rules.kept.end()) slot->second = std::move(*kept_text);
-        else rules.kept.emplace_back(key, std::move(*kept_text));
-    }
+    if (auto s = m->take(0, checks_from_value, rules.checks); !s) return fail(s.error());
+    if (auto s = m->take(1, table::pages_from_value, rules.boundaries); !s) return fail(s.error());
+    // The pair is not read here: it travels as its compact text.
+    if (auto s = m->take(2, json::compact_text, rules.applied); !s) return fail(s.error());
+    if (auto s = m->need(3, layouts_from_value, rules.layouts); !s) return fail(s.error());
+    if (auto s = m->need(4, manual_from_value, rules.manual); !s) return fail(s.error());
+    if (auto s = m->need(5, json::as_int<std::uint64_t>, rules.output); !s) return fail(s.error());
     return rules;
 }
 

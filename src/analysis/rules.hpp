@@ -1,58 +1,131 @@
 #pragma once
-// The rules of one work: what the user and the system have settled about
-// turning the document into its merged table. The store keeps them as one
+// The rules of one work: everything the user and the system have settled
+// about turning one document into its merged table. The re-read checks, the
+// column boundaries and header rows chosen per page, one rule per table
+// layout and the output column set; the store keeps the whole record as one
 // compact JSON text per saved work and never looks inside.
 //
-// Typed here are the column boundaries per page and the header rows chosen
-// by hand; every other key of a stored text (re-read checks, the applied
-// profile pair, the per-layout rules, the output column set, and whatever a
-// later version adds) is kept as its compact JSON text and written back
-// unchanged, so re-saving a work never loses what this version cannot read.
+// Reading is strict about what this version knows and lenient about the
+// rest: keys it does not know are skipped (and so gone after the next save),
+// while a known key given twice, a missing required key or a value of the
+// wrong type fails the whole text with the JSON reader's message, line and
+// column. A record may also be given as an array of its fields in declared
+// order; fields that may be missing can then be left off the end.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "analysis/hints/hint.hpp"
 #include "core/error.hpp"
+#include "core/json.hpp"
 #include "table/bounds.hpp"
 
 namespace brisnel::analysis {
 
+using hints::Hint;
 using table::Bounds;
 using table::PageBounds;
 
+// What the rows of a table layout are.
+enum class Role : std::uint8_t { Detail, Cover, Skip };
+
+inline constexpr Role kRoles[] = {Role::Detail, Role::Cover, Role::Skip};
+
+// The JSON name: "Detail", "Cover", "Skip".
+const char* name(Role role);
+// The name shown: "明細", "表紙", "除外".
+const char* label(Role role);
+
+// A role is written as its name in a JSON string, in either style; it is
+// read from the exact name (letter case included) or from an object whose
+// only key is the name and whose value is null.
+void write_role(json::Writer& out, Role role);
+Result<std::string> role_json(Role role, json::Style style = json::Style::Compact);
+Result<Role> role_from_value(const json::Value& value);
+Result<Role> read_role(std::string_view text);
+
+// The stored outcome of re-reading one doubtful cell.
+struct Check {
+    std::optional<std::string> candidate;  // the text proposed for the cell
+    bool taken = false;                    // the user has adopted the candidate
+    std::optional<std::string> conflict;   // a note the re-reading left beside or instead of a candidate
+
+    bool operator==(const Check&) const = default;
+
+    // {"candidate":…,"taken":…} with "candidate":null for none, then
+    // "conflict" only when there is one. "taken" is required on reading;
+    // "candidate" and "conflict" may be missing or null.
+    void write(json::Writer& out) const;
+    static Result<Check> from_value(const json::Value& value);
+};
+
+// The rule of one table layout.
+struct Rule {
+    Role role = Role::Detail;
+    std::string label;                // the layout's name, also the 種別 of its rows
+    std::vector<std::string> fields;  // the common item of each column; empty: unmapped
+    std::vector<bool> ignored;        // per column; empty: no column ignored
+    std::vector<Hint> hints;          // per column; empty: no column has a condition
+    bool confirmed = false;           // the user has confirmed the column mapping
+
+    bool operator==(const Rule&) const = default;
+
+    // The rule proposed for a layout with these header texts that has none
+    // yet: each column's common item, and a role and label guessed from them.
+    static Rule suggest(std::span<const std::string> headers);
+
+    // {"role":…,"label":…,"fields":[…],"ignored":[…],"hints":[…],"confirmed":…}
+    // with "ignored" and "hints" only when not empty; both may be missing
+    // on reading, the other four are required.
+    void write(json::Writer& out) const;
+    static Result<Rule> from_value(const json::Value& value);
+
+    // A deep copy (every member is a value).
+    [[nodiscard]] Rule clone() const { return *this; }
+};
+
+// Stored re-read checks by check key.
+using Checks = std::map<std::string, Check>;
+// The rule of each table layout by layout key.
+using Layouts = std::map<std::string, Rule>;
 // Header rows chosen by hand, by page index (counted from 0): row indexes of
 // the page's `Sheet`, each once, ascending. A page whose set is empty counts
 // like a page without an entry.
-using Manual = std::map<std::uint16_t, std::set<std::uint64_t>>;
+using Manual = table::PageMap<std::set<std::uint64_t>>;
+
+// What a work to which no profile pair was ever applied holds as "applied".
+inline constexpr std::string_view kNoApplied = R"({"read":null,"write":null,"values":{}})";
 
 struct Rules {
+    Checks checks;          // "checks"
     PageBounds boundaries;  // "boundaries"
-    Manual manual;          // "manual"
-    // Every other key with its value as compact JSON text, in the order first
-    // read (a repeated unknown key keeps its later value).
-    std::vector<std::pair<std::string, std::string>> kept;
+    // "applied": the applied profile pair, carried as the compact JSON text
+    // of its stored value, so that a stored pair is written back unchanged.
+    std::string applied{kNoApplied};
+    Layouts layouts;          // "layouts"
+    Manual manual;            // "manual"
+    std::uint64_t output = 0; // "output": 0 the columns found, 1 and 2 the fixed column sets
 
     bool operator==(const Rules&) const = default;
 
-    // Compact JSON with the keys "checks" (only when kept and not empty),
-    // "boundaries", "applied", "layouts", "manual", "output", then any other
-    // kept key. "applied", "layouts" and "output" that were never read are
-    // written empty: {"read":null,"write":null,"values":{}}, {} and 0.
-    // Page keys are decimal texts in numeric order (2 before 10).
+    // Compact JSON with the keys "checks" (only when there are checks),
+    // "boundaries", "applied", "layouts", "manual", "output". Page keys are
+    // decimal texts in numeric order (2 before 10).
     [[nodiscard]] Result<std::string> json() const;
 
-    // Reads a stored text: one JSON object, then white space only (blank,
+    // Reads a stored text: one JSON value, then white space only (blank,
     // tab, line feed, carriage return). "layouts", "manual" and "output" are
     // required ("missing field `layouts`"), "checks", "boundaries" and
-    // "applied" may be missing, a known key given twice is refused
-    // ("duplicate field `manual`"), a repeated page key keeps its later value
-    // and a repeated row index counts once. Errors are the JSON reader's
-    // messages with line and column.
+    // "applied" may be missing; a repeated page or layout key keeps its later
+    // value and a repeated row index counts once. A text that fails leaves
+    // nothing behind: the error is the reader's message with line and column.
     static Result<Rules> read(std::string_view text);
 
     // A deep copy (every member is a value).

@@ -568,6 +568,10 @@ Error invalid_type(const Value& v, std::string_view expected) {
     return Error("invalid type: " + describe(v) + ", expected " + std::string(expected) + " " + at_end(v));
 }
 
+Error unknown_variant(std::string_view name, std::span<const std::string_view> known, const Value& where) {
+    return Error("unknown variant `" + std::string(name) + "`, " + one_of(known) + " " + at(where));
+}
+
 Result<bool> as_bool(const Value& v) {
     if (v.kind != Kind::Bool) return fail(invalid_type(v, "a boolean"));
     return v.boolean;

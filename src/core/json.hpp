@@ -30,7 +30,9 @@
 //            "duplicate field `k`" (at the closing quote of the repeated key),
 //            "unknown field `k`, expected one of `a`, `b`, `c`" (`a` alone, or
 //            `a` or `b`, for one or two known keys; "there are no fields" for
-//            none), at the byte after the key's closing quote
+//            none), at the byte after the key's closing quote;
+//            "unknown variant `x`, expected one of `a`, `b`, `c`" (listed as
+//            for unknown fields), where the value naming it starts
 //
 // Writer faults (reported by finish(), never thrown):
 //   "string is not valid UTF-8", "cannot write a non-finite number",
@@ -88,6 +90,9 @@ std::string describe(const Value& v);
 // "invalid type: <describe(v)>, expected <expected> at line L column C" (at
 // the end of the value).
 Error invalid_type(const Value& v, std::string_view expected);
+
+// "unknown variant `<name>`, expected one of `a`, `b`" at the start of `where`.
+Error unknown_variant(std::string_view name, std::span<const std::string_view> known, const Value& where);
 
 // Typed views of a value. Integers must be written as plain integers (no
 // fraction, no exponent) inside the exact range of the target type.

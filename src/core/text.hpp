@@ -60,6 +60,16 @@ std::size_t count_chars(std::string_view text);
 
 // The text without Unicode white space at either end.
 std::string_view trim(std::string_view text);
+std::u32string_view trim(std::u32string_view text);
+
+// The scalar values of a UTF-8 text, so that positions count characters; a
+// byte that starts no valid sequence becomes U+FFFD, so every character
+// keeps one position. And back.
+std::u32string decode_utf8(std::string_view text);
+std::string encode_utf8(std::u32string_view text);
+
+// Whether every byte is ASCII.
+bool is_ascii(std::string_view text);
 
 // The bytes of the first `chars` characters of the text (all of it when it
 // is shorter); a stray byte counts as one character.

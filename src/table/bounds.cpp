@@ -115,26 +115,17 @@ Result<Bounds> Bounds::read_bytes(std::span<const unsigned char> bytes) {
 }
 
 void write_pages(json::Writer& out, const PageBounds& pages) {
-    out.begin_object();
-    for (const auto& [page, bounds] : pages) {
-        out.key(std::to_string(page));
-        bounds.write(out);
-    }
-    out.end_object();
+    write_page_map(out, pages, [](json::Writer& w, const Bounds& b) { b.write(w); });
 }
 
 Result<PageBounds> pages_from_value(const json::Value& value) {
-    if (value.kind != json::Kind::Object)
-        return fail("invalid type: expected a map of page indexes " + json::at(value));
-    PageBounds pages;
-    for (const auto& [key, member] : value.members) {
-        auto page = parse_int<std::uint16_t>(key);
-        if (!page) return fail(page.error().message + " in the page index `" + key + "` " + json::at(member));
-        auto bounds = Bounds::from_value(member);
-        if (!bounds) return fail(bounds.error());
-        pages.insert_or_assign(*page, std::move(*bounds));
-    }
-    return pages;
+    return page_map_from_value<Bounds>(value, Bounds::from_value);
+}
+
+Result<std::uint16_t> page_key(const std::string& key, const json::Value& member) {
+    auto page = parse_int<std::uint16_t>(key);
+    if (!page) return fail(page.error().message + " in the page index `" + key + "` " + json::at(member));
+    return *page;
 }
 
 }  // namespace brisnel::table

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/error.hpp"
@@ -47,13 +48,54 @@ struct Bounds {
     static Result<Bounds> read_bytes(std::span<const unsigned char> bytes);
 };
 
-// Boundaries per page, keyed by the page index counted from 0. In JSON an
-// object whose keys are the indexes as decimal strings, written in ascending
+// Values per page, keyed by the page index counted from 0. In JSON an object
+// whose keys are the indexes as decimal strings, written in ascending
 // numeric order (2 before 10); when a key repeats on reading the later
-// value wins.
-using PageBounds = std::map<std::uint16_t, Bounds>;
+// value wins. A key that is not an index from 0 to 65535 is refused.
+template <class T>
+using PageMap = std::map<std::uint16_t, T>;
+
+// `each` writes one value: (json::Writer&, const T&).
+template <class T, class F>
+void write_page_map(json::Writer& out, const PageMap<T>& pages, F&& each);
+// `each` reads one value: (const json::Value&) -> Result<T>.
+template <class T, class F>
+Result<PageMap<T>> page_map_from_value(const json::Value& value, F&& each);
+
+// Boundaries per page.
+using PageBounds = PageMap<Bounds>;
 
 void write_pages(json::Writer& out, const PageBounds& pages);
 Result<PageBounds> pages_from_value(const json::Value& value);
+
+// ---------------------------------------------------------------- templates
+
+// The page index of a map key, or why it is none.
+Result<std::uint16_t> page_key(const std::string& key, const json::Value& member);
+
+template <class T, class F>
+void write_page_map(json::Writer& out, const PageMap<T>& pages, F&& each) {
+    out.begin_object();
+    for (const auto& [page, item] : pages) {
+        out.key(std::to_string(page));
+        each(out, item);
+    }
+    out.end_object();
+}
+
+template <class T, class F>
+Result<PageMap<T>> page_map_from_value(const json::Value& value, F&& each) {
+    if (value.kind != json::Kind::Object)
+        return fail(json::invalid_type(value, "a map of page indexes"));
+    PageMap<T> pages;
+    for (const auto& [key, member] : value.members) {
+        auto page = page_key(key, member);
+        if (!page) return fail(page.error());
+        Result<T> item = each(member);
+        if (!item) return fail(item.error());
+        pages.insert_or_assign(*page, std::move(*item));
+    }
+    return pages;
+}
 
 }  // namespace brisnel::table
