@@ -1,0 +1,28 @@
+#pragma once
+// How far below its paper print must lie to be taken for ink, on clean and
+// on grainy paper.
+
+#include "image.hpp"
+
+namespace brisnel::ocr_engine {
+
+// Print must lie this far below its paper to be taken for ink: specks of
+// dust, the fringes ruled-line removal leaves and flat shading lie closer to
+// the paper than that, while print that keeps a third of its darkness is
+// about 68 levels below white paper.
+inline constexpr int min_ink_contrast = 48;
+
+// ... and, on grainy paper, this many times the grain further: the darkest
+// few pixels of plain paper lie some three grains below it, and a stretch
+// that takes them for ink turns the grain into texture the recogniser
+// reads as characters.
+inline constexpr int grain_contrast_factor = 10;
+
+// The grain of the paper in grey levels: about the deviation of the noise on
+// a scanned page, 0 on a clean render.
+int paper_grain(const Image& image);
+
+// How far below the paper print must lie on this page to be ink.
+int needed_ink_contrast(const Image& image);
+
+}  // namespace brisnel::ocr_engine
