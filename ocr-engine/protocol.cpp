@@ -8,6 +8,7 @@
 #include "recognize.hpp"
 #include "rules.hpp"
 #include "skew.hpp"
+#include "specks.hpp"
 
 namespace brisnel::ocr_engine {
 
@@ -159,6 +160,7 @@ int worker_main(const Invocation& invocation, std::FILE* in, Output& out) {
     if (applied != 0) deskew_image(image, applied);
 
     const bool grid = remove_rules(image, applied);
+    remove_specks(image);
     enhance_faint_components(image);
     normalize_contrast(image, invocation.columns);
 
