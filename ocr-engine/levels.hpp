@@ -1,6 +1,8 @@
 #pragma once
-// How far below its paper print must lie to be taken for ink, on clean and
-// on grainy paper.
+// The page's levels: how far below its paper print must lie to be ink, the
+// paper evened out where a shadow or a lamp lit it unevenly, and print
+// darkened where it is faint. An evenly lit page with dark print is left as
+// it is, byte for byte.
 
 #include "image.hpp"
 
@@ -24,5 +26,16 @@ int paper_grain(const Image& image);
 
 // How far below the paper print must lie on this page to be ink.
 int needed_ink_contrast(const Image& image);
+
+// Divides the page by an estimate of its paper's brightness when that
+// brightness varies across the page (a shadow, a lamp's fall-off), so that
+// the paper is white everywhere; leaves an evenly lit page untouched.
+void even_brightness(Image& image);
+
+// Where the print of a region of the page is faint (a light copy, a faded
+// half), stretches the region so that its print becomes dark and its paper
+// stays white, blending smoothly into the regions around it; ruled lines do
+// not count as print. A page whose print is dark everywhere is untouched.
+void darken_faint_print(Image& image);
 
 }  // namespace brisnel::ocr_engine
