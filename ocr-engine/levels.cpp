@@ -172,10 +172,10 @@ bool uneven(const Grid& paper) {
 // The pixels of ruled lines: ink (below the given level) in a horizontal or
 // vertical run at least rule_run long. Both directions are followed row by
 // row, the vertical runs by the row where each column's run began.
-std::vector<bool> ruled_pixels(const Image& image, int ink_below) {
+std::vector<std::uint8_t> ruled_pixels(const Image& image, int ink_below) {
     const auto width = static_cast<std::int32_t>(image.width);
     const auto height = static_cast<std::int32_t>(image.height);
-    std::vector<bool> ruled(image.pixels.size(), false);
+    std::vector<std::uint8_t> ruled(image.pixels.size(), 0);
     const auto at = [width](std::int32_t x, std::int32_t y) {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
     };
@@ -183,7 +183,7 @@ std::vector<bool> ruled_pixels(const Image& image, int ink_below) {
     const auto end_column_run = [&](std::int32_t x, std::int32_t end) {
         std::int32_t& top = run_top[static_cast<std::size_t>(x)];
         if (top >= 0 && end - top >= rule_run)
-            for (std::int32_t y = top; y < end; ++y) ruled[at(x, y)] = true;
+            for (std::int32_t y = top; y < end; ++y) ruled[at(x, y)] = 1;
         top = -1;
     };
     for (std::int32_t y = 0; y < height; ++y) {
@@ -196,7 +196,7 @@ std::vector<bool> ruled_pixels(const Image& image, int ink_below) {
                 continue;
             }
             if (run_left >= 0 && x - run_left >= rule_run)
-                for (std::int32_t k = run_left; k < x; ++k) ruled[at(k, y)] = true;
+                for (std::int32_t k = run_left; k < x; ++k) ruled[at(k, y)] = 1;
             run_left = -1;
             if (x < width) end_column_run(x, y);
         }
@@ -210,14 +210,13 @@ std::vector<bool> ruled_pixels(const Image& image, int ink_below) {
 // a region without print. Empty when no region's print is faint.
 std::vector<int> region_black_points(const Image& image, const Grid& regions, int paper, int needed) {
     std::vector<Histogram> histograms(regions.values.size(), Histogram{});
-    const std::vector<bool> ruled = ruled_pixels(image, paper - needed);
-    for (std::uint32_t y = 0; y < image.height; ++y)
-        for (std::uint32_t x = 0; x < image.width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * image.width + x;
-            if (ruled[i]) continue;
-            ++histograms[regions.index(static_cast<std::int32_t>(x) / region_side,
-                                       static_cast<std::int32_t>(y) / region_side)][image.pixels[i]];
-        }
+    const std::vector<std::uint8_t> ruled = ruled_pixels(image, paper - needed);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * image.width;
+        Histogram* line = histograms.data() + regions.index(0, static_cast<std::int32_t>(y) / region_side);
+        for (std::uint32_t x = 0; x < image.width; ++x)
+            if (!ruled[row + x]) ++line[x / region_side][image.pixels[row + x]];
+    }
     std::vector<int> black(histograms.size(), -1);
     bool faint = false;
     for (std::size_t k = 0; k < histograms.size(); ++k) {
