@@ -10,6 +10,57 @@ namespace brisnel::ocr_engine {
 
 namespace {
 
+// A column of a word box is inked when more than one of its pixels is
+// darker than this: a lone dark pixel is no stroke.
+constexpr int group_ink_below = 160;
+constexpr int group_ink_pixels = 2;
+
+// A code-like word has at least this many bytes, this many of them digits.
+constexpr std::size_t min_code_like_length = 2;
+constexpr int min_code_like_digits = 2;
+
+// A point between digits is a decimal comma when its bottom hangs at least
+// a ninth of the digits' height below theirs, and never less than this.
+constexpr std::int64_t min_comma_drop = 2;
+
+// Codes of one letter, an O and digits on grid pages: a word read with more
+// confidence than this is left alone; the letter, the O and five digits
+// make its shortest form.
+constexpr std::int32_t code_pattern_confidence = 79;
+constexpr std::size_t code_pattern_length = 7;
+constexpr std::size_t code_pattern_digits = 5;
+
+// A candidate is taken only when two re-readings both read it with at least
+// this confidence: where two glyphs overlap (a merged letter and ring) ...
+constexpr std::int32_t merged_ring_confidence = 90;
+// ... and where the O stands apart.
+constexpr std::int32_t plain_ring_confidence = 70;
+
+// Word boxes lower than this are too small to correct.
+constexpr std::int32_t min_word_height = 8;
+
+// A code read with more confidence than this is not re-read, unless it may
+// hold a decimal comma.
+constexpr std::int32_t sure_code = 74;
+
+// A decimal comma is taken only when both re-readings give it with at least
+// this confidence.
+constexpr std::int32_t comma_confidence = 90;
+
+// A first re-reading that differs is taken further when its confidence is
+// at least reread_confidence (for words first read below
+// reread_doubtful_below), or at least reread_margin above the word's own.
+constexpr std::int32_t reread_doubtful_below = 69;
+constexpr std::int32_t reread_confidence = 80;
+constexpr std::int32_t reread_margin = 12;
+
+// The second re-reading must agree with at least second_confidence (for
+// words first read below second_doubtful_below), or second_margin above the
+// word's own confidence.
+constexpr std::int32_t second_doubtful_below = 68;
+constexpr std::int32_t second_confidence = 75;
+constexpr std::int32_t second_margin = 8;
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_letter(char c) { return is_capital(c) || (c >= 'a' && c <= 'z'); }
@@ -21,8 +72,7 @@ bool overlaps(const InkRun& run, const SymbolBox& symbol) { return run.x0 < symb
 
 Box run_box(const InkRun& run) { return Box{run.x0, run.y0, run.x1, run.y1}; }
 
-// Groups of inked columns: a column is inked when more than one of its
-// pixels is below 160.
+// Groups of inked columns.
 std::size_t ink_column_groups(const Image& image, const Box& box) {
     const std::int32_t x0 = std::max(box.x0, 0), y0 = std::max(box.y0, 0);
     const std::int32_t x1 = std::min<std::int64_t>(box.x1, image.width);
@@ -31,8 +81,8 @@ std::size_t ink_column_groups(const Image& image, const Box& box) {
     bool previous = false;
     for (std::int32_t x = x0; x < x1; ++x) {
         int dark = 0;
-        for (std::int32_t y = y0; y < y1 && dark < 2; ++y) dark += image.at(x, y) < 160;
-        const bool inked = dark > 1;
+        for (std::int32_t y = y0; y < y1 && dark < group_ink_pixels; ++y) dark += image.at(x, y) < group_ink_below;
+        const bool inked = dark >= group_ink_pixels;
         if (inked && !previous) ++groups;
         previous = inked;
     }
@@ -93,13 +143,13 @@ bool verify_by_reread(PageProfile& profile, const Image& image, const Box& box, 
 }
 
 bool is_code_like(std::string_view text) {
-    if (text.size() < 2 || text.size() > 32) return false;
+    if (text.size() < min_code_like_length || text.size() > max_code_length) return false;
     int digits = 0;
     for (char c : text) {
         if (is_digit(c)) ++digits;
         else if (!is_letter(c) && c != ',' && c != '-' && c != '.' && c != '/') return false;
     }
-    return digits >= 2;
+    return digits >= min_code_like_digits;
 }
 
 std::string fix_decimal_comma(const WordReading& word) {
@@ -112,7 +162,8 @@ std::string fix_decimal_comma(const WordReading& word) {
         const SymbolBox& b = word.symbols[i + 2];
         const std::int64_t h = std::max<std::int64_t>(a.bottom - a.top, b.bottom - b.top);
         const std::int64_t baseline = std::max(a.bottom, b.bottom);
-        if (point.bottom >= baseline + std::max<std::int64_t>(h / 9, 2) && point.bottom - point.top < h / 2) {
+        // Hanging below the digits and less than half their height.
+        if (point.bottom >= baseline + std::max(h / 9, min_comma_drop) && point.bottom - point.top < h / 2) {
             std::string text = word.text;
             text[i + 1] = ',';
             return text;
@@ -139,19 +190,23 @@ bool matches_reread(std::string_view text, std::string_view reread, const Image&
 std::string fix_code_pattern(PageProfile& profile, WordReading& word, const Box& word_box, const Image& image) {
     const std::string t = word.text;
     const std::size_t n = t.size();
-    if (word.confidence > 79 || n < 7 || n > 32 || word.symbols.size() != n) return {};
+    if (word.confidence > code_pattern_confidence || n < code_pattern_length || n > max_code_length ||
+        word.symbols.size() != n) {
+        return {};
+    }
     if (!is_letter(t[0]) || (t[1] != 'O' && t[1] != 'o')) return {};
-    if (!all_digits(std::string_view(t).substr(2, 5))) return {};
-    for (std::size_t i = 7; i < n; ++i)
+    if (!all_digits(std::string_view(t).substr(2, code_pattern_digits))) return {};
+    for (std::size_t i = code_pattern_length; i < n; ++i)
         if (!is_letter(t[i]) && !is_digit(t[i])) return {};
 
     const bool merged = word.symbols[1].left < word.symbols[0].right;
     Box box = word_box;
     std::size_t expected = n;
     if (merged) {
-        box.x1 = std::min(box.x1, word.symbols[5].right);
+        // The merged letter and ring, then the first four digits.
+        box.x1 = std::min(box.x1, word.symbols[code_pattern_digits].right);
         if (box.x1 <= box.x0) return {};
-        expected = 5;
+        expected = code_pattern_digits;
     } else if (!is_capital(t[0]) || t[1] != 'O' || !all_digits(std::string_view(t).substr(2))) {
         return {};
     }
@@ -161,18 +216,18 @@ std::string fix_code_pattern(PageProfile& profile, WordReading& word, const Box&
     if (merged) {
         for (std::size_t k = 0; k < runs.size(); ++k) {
             if (!overlaps(runs[k], word.symbols[k + 1])) return {};
-            if (k > 0 && runs[k].x0 - runs[k - 1].x1 > std::max(4, (runs[k].y1 - runs[k].y0) / 2)) return {};
+            if (k > 0 && runs[k].x0 - runs[k - 1].x1 > std::max(min_run_gap, (runs[k].y1 - runs[k].y0) / 2)) return {};
         }
     }
 
     const InkRun& ring_run = runs[merged ? 0 : 1];
     const GlyphImage ring = crop_glyph(image, run_box(ring_run));
-    if (!(ring.height > 11 && ring.width < ring.height)) return {};
+    if (!(ring.height >= shapely_glyph_height && ring.width < ring.height)) return {};
     const int cls = classify_ring(ring);
     if (merged) {
         if (!overlaps(ring_run, word.symbols[0]) || cls < ring_very_narrow || cls > ring_wide) return {};
         const std::string candidate = "0" + t.substr(2, 4);
-        if (!verify_by_reread(profile, image, box, candidate, 1, 90)) return {};
+        if (!verify_by_reread(profile, image, box, candidate, 1, merged_ring_confidence)) return {};
         word.text.erase(0, 1);
         word.symbols.erase(word.symbols.begin());
         word.symbols[0].left = ring_run.x0;
@@ -183,7 +238,7 @@ std::string fix_code_pattern(PageProfile& profile, WordReading& word, const Box&
         if (cls != ring_very_narrow) return {};
         std::string candidate = t;
         candidate[1] = '0';
-        if (!verify_by_reread(profile, image, word_box, candidate, 2, 70)) return {};
+        if (!verify_by_reread(profile, image, word_box, candidate, 2, plain_ring_confidence)) return {};
         word.text[1] = '0';
         word.symbols[1].text = "0";
     }
@@ -197,13 +252,13 @@ std::string PageProfile::correct_word(WordReading& word, const Box& box, const I
         return {};
     }
     const std::int32_t box_height = box.y1 - box.y0;
-    if (box.x1 - box.x0 > 1'400 || box_height < 8 || box_height > 160) return {};
+    if (box.x1 - box.x0 > max_word_width || box_height < min_word_height || box_height > max_word_height) return {};
 
     const std::string t = word.text;
     const std::int32_t u = word.confidence;
 
     // A yen sign the recogniser read as a backslash.
-    if (t.size() >= 2 && t.size() <= 32 && t[0] == '\\' && is_digit(t[1]) && !word.symbols.empty() &&
+    if (t.size() >= 2 && t.size() <= max_code_length && t[0] == '\\' && is_digit(t[1]) && !word.symbols.empty() &&
         word.symbols.front().text == "\\" &&
         std::all_of(t.begin() + 1, t.end(), [](char c) { return is_digit(c) || c == '.' || c == ','; })) {
         Box marks_box = box;
@@ -233,7 +288,7 @@ std::string PageProfile::correct_word(WordReading& word, const Box& box, const I
     if (!is_code_like(t)) return {};
     const std::string comma = fix_decimal_comma(word);
     if (!comma.empty()) doubt(word);
-    else if (u > 74) return {};
+    else if (u > sure_code) return {};
 
     if (!acquire_reread_api(*this)) return {};
     const GreySource source = GreySource::of(image);
@@ -241,16 +296,17 @@ std::string PageProfile::correct_word(WordReading& word, const Box& box, const I
     if (r.text == t || r.text.empty()) return {};
     doubt(word);  // the re-reading disagrees
     if (!comma.empty()) {
-        if (r.text != comma || r.confidence < 90) return {};
+        if (r.text != comma || r.confidence < comma_confidence) return {};
     } else {
-        const bool confident = u < 69 ? r.confidence >= 80 : r.confidence >= u + 12;
+        const bool confident =
+            u < reread_doubtful_below ? r.confidence >= reread_confidence : r.confidence >= u + reread_margin;
         if (!confident || !matches_reread(t, r.text, image, box)) return {};
     }
     // The second reading comes with the same unit of budget.
     const WordReading r2 = recognize_crop(*reread, source, box, 2, CropStyle::plain);
-    const bool accepted = r2.text == r.text && (!comma.empty() ? r2.confidence >= 90
-                                                 : u < 68      ? r2.confidence >= 75
-                                                               : r2.confidence >= u + 8);
+    const bool accepted = r2.text == r.text && (!comma.empty()              ? r2.confidence >= comma_confidence
+                                                 : u < second_doubtful_below ? r2.confidence >= second_confidence
+                                                                             : r2.confidence >= u + second_margin);
     if (!accepted) return {};
     word.text = r.text;
     word.symbols = r.symbols;

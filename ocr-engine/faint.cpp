@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "glyph.hpp"
+#include "levels.hpp"
 
 namespace brisnel::ocr_engine {
 
 namespace {
 
 constexpr std::size_t max_component = 16'384;
+
+// Faint components: grey from 165 up to this level seeds a component.
+constexpr int faint_seed_lightest = 225;
 
 }  // namespace
 
@@ -32,7 +36,7 @@ void enhance_faint_components(Image& image) {
     for (std::int32_t sy = 0; sy < height; ++sy) {
         for (std::int32_t sx = 0; sx < width; ++sx) {
             const std::size_t seed = static_cast<std::size_t>(sy) * width + sx;
-            if (visited[seed] || px[seed] < 165 || px[seed] > 225) continue;
+            if (visited[seed] || px[seed] < 165 || px[seed] > faint_seed_lightest) continue;
 
             visited[seed] = 1;
             queue.clear();
@@ -99,7 +103,15 @@ void enhance_faint_components(Image& image) {
                     if (at(x, y) < 100) ++dark;
             if (dark < h) continue;
 
+            // A faint stroke has a core near its darkest level; a patch of
+            // paper grain reaches its darkest level in a few lone pixels
+            // and would be stretched into a blot.
             const int m = minimum;
+            const int core_lightest = (m + faint_seed_lightest) / 2;
+            const auto core = std::count_if(queue.begin(), queue.end(),
+                                            [&](std::uint32_t i) { return px[i] <= core_lightest; });
+            if (4 * core < n) continue;
+
             for (std::uint32_t i : queue) px[i] = static_cast<std::uint8_t>((px[i] - m) * 255 / (255 - m));
         }
     }
@@ -109,6 +121,7 @@ void normalize_contrast(Image& image, bool column_mode) {
     const auto width = static_cast<std::int32_t>(image.width);
     const auto height = static_cast<std::int32_t>(image.height);
     if (image.pixels.empty()) return;
+    const int needed_contrast = needed_ink_contrast(image);
     const std::vector<std::uint8_t> copy = image.pixels;
     const auto src = [&](std::int32_t x, std::int32_t y) -> int {
         return copy[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
@@ -137,7 +150,7 @@ void normalize_contrast(Image& image, bool column_mode) {
                 if (black == 256 && cumulative >= black_count) black = level;
                 if (white == 256 && cumulative >= white_count) white = level;
             }
-            if (white < 200 || std::min(white, 255) - std::min(black, 255) <= 25) continue;
+            if (white < 200 || std::min(white, 255) - std::min(black, 255) < needed_contrast) continue;
 
             if (black >= 100) {
                 for (std::int32_t y = ty; y < tile_bottom; ++y)

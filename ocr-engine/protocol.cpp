@@ -5,9 +5,11 @@
 
 #include "columns.hpp"
 #include "faint.hpp"
+#include "levels.hpp"
 #include "recognize.hpp"
 #include "rules.hpp"
 #include "skew.hpp"
+#include "specks.hpp"
 
 namespace brisnel::ocr_engine {
 
@@ -153,12 +155,15 @@ int worker_main(const Invocation& invocation, std::FILE* in, Output& out) {
     Image image(header->width, header->height);
     if (!read_pixels(in, image)) return exit_short_pixels;
 
+    even_brightness(image);
     std::int64_t skew = invocation.skew ? *invocation.skew : estimate_skew(image);
     if (skew < -max_skew || skew > max_skew) return exit_bad_request;
     const auto applied = static_cast<std::int32_t>(skew);
     if (applied != 0) deskew_image(image, applied);
+    darken_faint_print(image);
 
     const bool grid = remove_rules(image, applied);
+    remove_specks(image);
     enhance_faint_components(image);
     normalize_contrast(image, invocation.columns);
 

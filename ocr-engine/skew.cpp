@@ -1,6 +1,7 @@
 #include "skew.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -102,6 +103,70 @@ std::int32_t estimate_skew(const Image& image) {
     return 0;
 }
 
+namespace {
+
+// Cubic convolution (Keys, a = -0.5) with the weights tabulated for source
+// positions in steps of 1/256 pixel, in units of 1/1024.
+constexpr int weight_steps = 256;
+constexpr int weight_bits = 10;
+
+using CubicWeights = std::array<std::array<std::int32_t, 4>, weight_steps>;
+
+// The four weights of the source pixels at offsets -1, 0, 1 and 2 from the
+// one left of (or above) a position whose fraction past that pixel is
+// k / weight_steps.
+CubicWeights cubic_weights() {
+    const auto near = [](double t) { return (1.5 * t - 2.5) * t * t + 1.0; };           // |t| < 1
+    const auto far = [](double t) { return ((-0.5 * t + 2.5) * t - 4.0) * t + 2.0; };  // 1 <= |t| < 2
+    CubicWeights table{};
+    for (int k = 0; k < weight_steps; ++k) {
+        const double f = static_cast<double>(k) / weight_steps;
+        const std::array<double, 4> w{far(1.0 + f), near(f), near(1.0 - f), far(2.0 - f)};
+        std::int32_t sum = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            table[static_cast<std::size_t>(k)][i] = static_cast<std::int32_t>(std::lround(w[i] * (1 << weight_bits)));
+            sum += table[static_cast<std::size_t>(k)][i];
+        }
+        // Flat grey stays exactly the same grey.
+        table[static_cast<std::size_t>(k)][1] += (1 << weight_bits) - sum;
+    }
+    return table;
+}
+
+// The cubic interpolation of the image at a source position given in fixed
+// point with 32 fraction bits; pixels beyond the edges repeat the edge.
+std::uint8_t cubic_sample(const Image& image, std::int64_t sx, std::int64_t sy) {
+    static const CubicWeights weights = cubic_weights();
+    const auto width = static_cast<std::int32_t>(image.width);
+    const auto height = static_cast<std::int32_t>(image.height);
+    const auto x0 = static_cast<std::int32_t>(sx >> 32);
+    const auto y0 = static_cast<std::int32_t>(sy >> 32);
+    const auto& wx = weights[static_cast<std::size_t>((sx >> 24) & (weight_steps - 1))];
+    const auto& wy = weights[static_cast<std::size_t>((sy >> 24) & (weight_steps - 1))];
+    const bool inside = x0 >= 1 && y0 >= 1 && x0 + 2 < width && y0 + 2 < height;
+    const auto pixel = [&](std::int32_t x, std::int32_t y) -> std::int32_t {
+        return image.pixels[static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * image.width +
+                            static_cast<std::size_t>(std::clamp(x, 0, width - 1))];
+    };
+    std::int32_t value = 0;
+    for (std::size_t j = 0; j < 4; ++j) {
+        const std::int32_t y = y0 - 1 + static_cast<std::int32_t>(j);
+        std::int32_t row = 0;
+        if (inside) {
+            const std::uint8_t* source =
+                image.pixels.data() + static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x0 - 1);
+            row = source[0] * wx[0] + source[1] * wx[1] + source[2] * wx[2] + source[3] * wx[3];
+        } else {
+            for (std::size_t i = 0; i < 4; ++i) row += pixel(x0 - 1 + static_cast<std::int32_t>(i), y) * wx[i];
+        }
+        value += row * wy[j];
+    }
+    const std::int32_t rounded = (value + (1 << (2 * weight_bits - 1))) >> (2 * weight_bits);
+    return static_cast<std::uint8_t>(std::clamp(rounded, 0, 255));
+}
+
+}  // namespace
+
 void deskew_image(Image& image, std::int32_t skew) {
     if (skew == 0) return;
     const auto width = static_cast<std::int32_t>(image.width);
@@ -113,22 +178,21 @@ void deskew_image(Image& image, std::int32_t skew) {
     const double cy = (height - 1) / 2.0;
 
     Image out(image.width, image.height, 255);
-    const auto p = [&](std::int32_t x, std::int32_t y) -> double {
-        return image.pixels[static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)];
-    };
+    // Cubic rather than linear interpolation: it keeps strokes as sharp as
+    // they were, where a linear blend softens bold print. Along a row the
+    // source position moves by (c, n) per pixel; it is followed in fixed
+    // point with 32 fraction bits, exact enough over any row.
+    constexpr double unit = 4'294'967'296.0;  // 2^32
+    const auto step_x = static_cast<std::int64_t>(std::llround(c * unit));
+    const auto step_y = static_cast<std::int64_t>(std::llround(n * unit));
+    const auto limit_x = static_cast<std::int64_t>(width - 1) << 32;
+    const auto limit_y = static_cast<std::int64_t>(height - 1) << 32;
     for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const double sx = cx + (x - cx) * c - (y - cy) * n;
-            const double sy = cy + (x - cx) * n + (y - cy) * c;
-            if (!(sx >= 0.0 && sx < width - 1 && sy >= 0.0 && sy < height - 1)) continue;
-            const auto x0 = static_cast<std::int32_t>(sx);
-            const auto y0 = static_cast<std::int32_t>(sy);
-            const double fx = sx - x0;
-            const double fy = sy - y0;
-            const double value = (p(x0, y0 + 1) * (1 - fx) + p(x0 + 1, y0 + 1) * fx) * fy +
-                                 (p(x0, y0) * (1 - fx) + p(x0 + 1, y0) * fx) * (1 - fy);
-            out.pixels[static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(value + 0.5);
+        auto sx = static_cast<std::int64_t>(std::llround((cx - cx * c - (y - cy) * n) * unit));
+        auto sy = static_cast<std::int64_t>(std::llround((cy - cx * n + (y - cy) * c) * unit));
+        std::uint8_t* target = out.pixels.data() + static_cast<std::size_t>(y) * image.width;
+        for (std::int32_t x = 0; x < width; ++x, sx += step_x, sy += step_y) {
+            if (sx >= 0 && sx < limit_x && sy >= 0 && sy < limit_y) target[x] = cubic_sample(image, sx, sy);
         }
     }
     image.pixels = std::move(out.pixels);

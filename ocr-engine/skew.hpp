@@ -17,8 +17,9 @@ inline constexpr std::int32_t max_skew = 52'500;
 std::int32_t estimate_skew(const Image& image);
 
 // Rotates the image about its centre so that lines with the given slope run
-// horizontally; the result has the same size and replaces the image, with
-// white where the source falls outside. A skew of 0 leaves it untouched.
+// horizontally, interpolating the source cubically; the result has the same
+// size and replaces the image, with white where the source falls outside.
+// A skew of 0 leaves it untouched.
 void deskew_image(Image& image, std::int32_t skew);
 
 }  // namespace brisnel::ocr_engine

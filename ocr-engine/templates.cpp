@@ -4,11 +4,73 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "correct.hpp"
+
 namespace brisnel::ocr_engine {
 
 namespace {
 
+// Ink of a glyph, as the ring classes see it.
 constexpr int ink_below = 165;
+
+// Only words the recogniser read with at least this confidence teach the
+// page what its digits and O's look like; a doubtful word could teach a
+// wrong shape.
+constexpr float learning_confidence = 85.0f;
+
+// A glyph whose mean difference from this page's 1s is below this looks
+// like one of them, so it is no capital I.
+constexpr int like_a_one = 42;
+
+// A capital I is told from a 1 only when the page has learned at least this
+// many 1s of its height, a letter becomes its digit only when the digit has
+// at least this many templates, and only when this many of them match
+// closely: one template may be a misread.
+constexpr std::size_t templates_needed = 2;
+
+// A close match: summed differences of the 192 samples at most this, a mean
+// difference below 16 levels.
+constexpr int close_match_sum = 3'071;
+
+// A word read with more confidence than this is not searched for one ring
+// read as the two characters O and 0.
+constexpr std::int32_t ring_pair_confidence = 79;
+
+// The mean differences that decide between 0 and O: closer than this to
+// the page's zeros ...
+constexpr int zero_like = 23;
+// ... and by this margin closer to the zeros than to the O's (or the
+// reverse) ...
+constexpr int template_margin = 12;
+// ... or, with a digit in the word, this close to the zeros alone ...
+constexpr int very_zero_like = 12;
+// ... or this close to the page's O's ...
+constexpr int o_like = 17;
+// ... while a plain ring this far from the zeros, in a word that also holds
+// a slashed zero, is an O.
+constexpr int far_from_zeros = 41;
+
+// A wide ring is an O beside the word's zeros when it is at least this many
+// pixels (and a tenth) wider than the narrowest of them; the same margin
+// tells a zero from the word's wider O's.
+constexpr std::int32_t ring_width_margin = 2;
+
+// Widths before any narrow (or wide) ring of the word was measured.
+constexpr std::int32_t no_narrow_ring = 2'000;
+constexpr std::int32_t no_wide_ring = 0;
+
+// A ring read as two characters is looked for only in words of at least
+// this many ink runs.
+constexpr std::size_t min_ring_pair_runs = 3;
+
+// A ring pair's symbols may start or end this many pixels beyond its ink.
+constexpr std::int32_t ring_pair_slack = 2;
+
+// Codes are at least this many bytes long.
+constexpr std::size_t min_code_length = 3;
+
+// Words taught from are at least this many characters long.
+constexpr std::size_t min_learned_length = 2;
 
 bool ink(const GlyphImage& g, std::int32_t x, std::int32_t y) {
     return g.pixels[static_cast<std::size_t>(y) * g.width + x] < ink_below;
@@ -46,9 +108,10 @@ GlyphSample sample_glyph(const GlyphImage& glyph) {
     GlyphSample s{};
     if (glyph.width <= 0 || glyph.height <= 0) return s;
     for (int k = 0; k < template_rows; ++k) {
-        const std::int64_t row = static_cast<std::int64_t>(glyph.height) * (2 * k + 1) / 32;
+        // The centre of the k-th of template_rows equal bands.
+        const std::int64_t row = static_cast<std::int64_t>(glyph.height) * (2 * k + 1) / (2 * template_rows);
         for (int l = 0; l < template_columns; ++l) {
-            const std::int64_t column = static_cast<std::int64_t>(glyph.width) * (2 * l + 1) / 24;
+            const std::int64_t column = static_cast<std::int64_t>(glyph.width) * (2 * l + 1) / (2 * template_columns);
             s[static_cast<std::size_t>(k * template_columns + l)] =
                 glyph.pixels[static_cast<std::size_t>(row * glyph.width + column)];
         }
@@ -58,7 +121,7 @@ GlyphSample sample_glyph(const GlyphImage& glyph) {
 
 int smallest_mean_difference(const std::vector<GlyphTemplate>& list, const GlyphImage& glyph,
                              const GlyphSample& sample) {
-    int best = 255;
+    int best = no_similar_template;
     for (const GlyphTemplate& t : list) {
         if (!similar_size(t, glyph)) continue;
         best = std::min(best, summed_difference(t.samples, sample) / static_cast<int>(template_samples));
@@ -66,6 +129,11 @@ int smallest_mean_difference(const std::vector<GlyphTemplate>& list, const Glyph
     return best;
 }
 
+// The proportions: a glyph at least a quarter as wide as high and no wider
+// than high; over its top three quarters, a row of the top third counts as
+// the flag when its ink starts within the left fifth, a lower row counts as
+// the stem when its ink starts right of the left quarter; a 1 has a flag
+// and a stem over at least a third of its height.
 bool is_one_shape(const GlyphImage& glyph) {
     const std::int32_t w = glyph.width, h = glyph.height;
     if (!(h > 1 && 4 * w >= h && h >= w)) return false;
@@ -87,15 +155,19 @@ bool is_one_shape(const GlyphImage& glyph) {
     return flag >= 1 && 3 * stem >= h;
 }
 
+// A capital I is no wider than four fifths of its height; each row holds one
+// centred stretch of ink; a plain I is five times as high as wide and never
+// narrow (half its width or less), a serifed I has wide rows (three quarters
+// of its width) in its top and bottom fifths and is narrow over two thirds.
 bool is_capital_i(const TemplateLists& templates, const GlyphImage& glyph, const GlyphSample& sample) {
     const std::int32_t w = glyph.width, h = glyph.height;
     const auto& ones = templates.of('1');
-    if (!(h > 11 && 4 * h >= 5 * w) || ones.empty()) return false;
-    if (smallest_mean_difference(ones, glyph, sample) < 42) return false;
+    if (!(h >= shapely_glyph_height && 4 * h >= 5 * w) || ones.empty()) return false;
+    if (smallest_mean_difference(ones, glyph, sample) < like_a_one) return false;
     const auto alike = std::count_if(ones.begin(), ones.end(), [&](const GlyphTemplate& t) {
         return std::abs(t.height - h) <= 1 && 4 * t.width >= t.height;
     });
-    if (alike < 2) return false;
+    if (static_cast<std::size_t>(alike) < templates_needed) return false;
     int narrow = 0, wide_top = 0, wide_bottom = 0;
     for (std::int32_t row = 0; row < h; ++row) {
         std::int32_t first = -1, last = -1, count = 0;
@@ -128,16 +200,16 @@ char check_confusable_letter(const TemplateLists& templates, char c, const Glyph
         default: return c;
     }
     const auto& list = templates.of(digit);
-    if (list.size() < 2) return c;
+    if (list.size() < templates_needed) return c;
     if (c == 'I') {
         const std::int32_t w = glyph.width, h = glyph.height;
         if (!(h >= 2 && 4 * w >= h && w <= h && is_one_shape(glyph))) return c;
     }
     const GlyphSample sample = sample_glyph(glyph);
-    int close = 0;
+    std::size_t close = 0;
     for (const GlyphTemplate& t : list) {
         if (!similar_size(t, glyph)) continue;
-        if (summed_difference(t.samples, sample) <= 3'071 && ++close == 2) return digit;
+        if (summed_difference(t.samples, sample) <= close_match_sum && ++close == templates_needed) return digit;
     }
     return c;
 }
@@ -145,12 +217,12 @@ char check_confusable_letter(const TemplateLists& templates, char c, const Glyph
 void collect_templates(TemplateLists& templates, const std::vector<PageWord>& words, const Image& image) {
     const std::int64_t width = image.width, height = image.height;
     for (const PageWord& word : words) {
-        if (!(word.confidence >= 85.0f) || !word.box) continue;
+        if (!(word.confidence >= learning_confidence) || !word.box) continue;
         const Box& b = *word.box;
         if (b.x0 < 0 || b.y0 < 0 || b.x1 > width || b.y1 > height || b.x0 >= b.x1 || b.y0 >= b.y1) continue;
-        if (b.y1 - b.y0 > 160 || b.x1 - b.x0 > 1'400) continue;
+        if (b.y1 - b.y0 > max_word_height || b.x1 - b.x0 > max_word_width) continue;
         const std::string& t = word.text;
-        if (t.size() < 2 || t.size() > 32) continue;
+        if (t.size() < min_learned_length || t.size() > max_code_length) continue;
         const bool digits = std::all_of(t.begin(), t.end(), is_digit);
         const bool capitals = std::all_of(t.begin(), t.end(), is_capital);
         if (!digits && !capitals) continue;
@@ -164,7 +236,7 @@ void collect_templates(TemplateLists& templates, const std::vector<PageWord>& wo
             std::vector<GlyphTemplate>& list = templates.of(c);
             if (list.size() >= max_templates) continue;
             GlyphImage glyph = crop_glyph(image, run_box(runs[i]));
-            if (!(glyph.height > 11 && glyph.width > 1)) continue;
+            if (!(glyph.height >= shapely_glyph_height && glyph.width > 1)) continue;
             const GlyphTemplate sampled{glyph.width, glyph.height, sample_glyph(glyph)};
             bool keep = false;
             switch (c) {
@@ -200,7 +272,10 @@ int find_ring_pair(const WordReading& word, const std::vector<InkRun>& runs) {
         const std::int64_t v = static_cast<std::int64_t>(std::min({a.right, b.right, run.x1})) -
                                std::max({a.left, b.left, run.x0});
         const std::int64_t narrower = std::min(a.right - a.left, b.right - b.left);
-        if (3 * v >= 2 * narrower && 3 * v >= run.x1 - run.x0 && a.left >= run.x0 - 2 && run.x1 + 2 >= b.right) {
+        // The ink run covers two thirds of the narrower symbol and the
+        // symbols cover a third of the run: one glyph under both.
+        if (3 * v >= 2 * narrower && 3 * v >= run.x1 - run.x0 && a.left >= run.x0 - ring_pair_slack &&
+            run.x1 + ring_pair_slack >= b.right) {
             return static_cast<int>(i);
         }
     }
@@ -212,8 +287,8 @@ namespace {
 struct RingRecord {
     int ring = ring_none;
     bool slashed = false;
-    int d0 = 255;
-    int dO = 255;
+    int d0 = no_similar_template;
+    int dO = no_similar_template;
 };
 
 }  // namespace
@@ -222,7 +297,7 @@ std::string fix_with_templates(const TemplateLists& templates, WordReading& word
                                const Image& image) {
     const std::string& t = word.text;
     const std::size_t n = t.size();
-    if (n < 3 || n > 32 || n != word.symbols.size()) return {};
+    if (n < min_code_length || n > max_code_length || n != word.symbols.size()) return {};
     constexpr std::string_view allowed = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_/";
     if (t.find_first_not_of(allowed) != std::string::npos) return {};
     if (t.find_first_of("0169BIOQSTZ") == std::string::npos) return {};
@@ -233,12 +308,12 @@ std::string fix_with_templates(const TemplateLists& templates, WordReading& word
     std::string candidate = t;
     const std::vector<InkRun> runs = split_ink_columns(image, word_box);
     int pair = -1;
-    if (runs.size() >= 3 && runs.size() == n - 1 && word.confidence <= 79) {
+    if (runs.size() >= min_ring_pair_runs && runs.size() == n - 1 && word.confidence <= ring_pair_confidence) {
         pair = find_ring_pair(word, runs);
         if (pair >= 0) candidate.erase(static_cast<std::size_t>(pair), 1);
     }
     if (runs.size() != candidate.size()) return {};
-    const std::int32_t step = std::max(4, (word_box.y1 - word_box.y0) / 2);
+    const std::int32_t step = std::max(min_run_gap, (word_box.y1 - word_box.y0) / 2);
     for (std::size_t k = 0; k < runs.size(); ++k) {
         const std::size_t s = (pair >= 0 && k > static_cast<std::size_t>(pair)) ? k + 1 : k;
         if (!overlaps(runs[k], word.symbols[s])) return {};
@@ -246,21 +321,23 @@ std::string fix_with_templates(const TemplateLists& templates, WordReading& word
     }
 
     std::string output = candidate;
-    int narrowest_narrow = 2'000, widest_wide = 0;
+    std::int32_t narrowest_narrow = no_narrow_ring, widest_wide = no_wide_ring;
     bool slashed_seen = false;
     std::vector<RingRecord> rings(candidate.size());
     for (std::size_t k = 0; k < candidate.size(); ++k) {
         GlyphImage glyph = crop_glyph(image, run_box(runs[k]));
         const char c = candidate[k];
-        if (glyph.height >= 12 && (has_digit || c == 'I')) {
+        if (glyph.height >= shapely_glyph_height && (has_digit || c == 'I')) {
             if ((c == '1' || c == 'T') && is_capital_i(templates, glyph, sample_glyph(glyph))) {
                 output[k] = 'I';
             } else {
                 output[k] = check_confusable_letter(templates, c, glyph);
             }
         }
-        if (std::string_view("0OQ96").find(c) != std::string_view::npos && glyph.height > 11 && glyph.width > 5 &&
-            11 * glyph.height >= 10 * glyph.width) {
+        // Ring-like characters in glyphs that are tall enough, more than a few
+        // pixels wide and not wider than a ring stands.
+        if (std::string_view("0OQ96").find(c) != std::string_view::npos && glyph.height >= shapely_glyph_height &&
+            glyph.width > 5 && 11 * glyph.height >= 10 * glyph.width) {
             RingRecord& r = rings[k];
             const GlyphSample sample = sample_glyph(glyph);
             r.d0 = smallest_mean_difference(templates.of('0'), glyph, sample);
@@ -289,25 +366,25 @@ std::string fix_with_templates(const TemplateLists& templates, WordReading& word
     for (std::size_t k = from == std::string::npos ? candidate.size() : from; k < candidate.size(); ++k) {
         const RingRecord& r = rings[k];
         const int w = runs[k].x1 - runs[k].x0;
-        const bool like_zero = r.d0 < 23 && r.d0 + 12 < r.dO;
+        const bool like_zero = r.d0 < zero_like && r.d0 + template_margin < r.dO;
         const char c = output[k];
         if (r.ring == ring_narrow && c != '0') {
-            const bool wider_o_seen = widest_wide >= w + 2 && 10 * widest_wide >= 11 * w;
-            if ((c == 'O' && (wider_o_seen || ((r.d0 < 12 || has_digit) && like_zero))) ||
+            const bool wider_o_seen = widest_wide >= w + ring_width_margin && 10 * widest_wide >= 11 * w;
+            if ((c == 'O' && (wider_o_seen || ((r.d0 < very_zero_like || has_digit) && like_zero))) ||
                 (r.slashed && (has_digit || like_zero))) {
                 output[k] = '0';
             }
             continue;
         }
         if (c != '0') continue;
-        if (r.ring == ring_wide && w >= narrowest_narrow + 2 && 10 * w >= 11 * narrowest_narrow) {
+        if (r.ring == ring_wide && w >= narrowest_narrow + ring_width_margin && 10 * w >= 11 * narrowest_narrow) {
             output[k] = 'O';
             continue;
         }
         if (r.ring == ring_very_narrow || r.ring == ring_wide) {
-            if (r.dO <= 17) {
-                if (r.dO + 12 < r.d0) output[k] = 'O';
-            } else if (r.ring == ring_very_narrow && slashed_seen && r.d0 >= 41) {
+            if (r.dO <= o_like) {
+                if (r.dO + template_margin < r.d0) output[k] = 'O';
+            } else if (r.ring == ring_very_narrow && slashed_seen && r.d0 >= far_from_zeros) {
                 output[k] = 'O';
             }
         }
@@ -323,7 +400,7 @@ std::string fix_with_templates(const TemplateLists& templates, WordReading& word
     }
     word.text = output;
     for (std::size_t k = 0; k < output.size(); ++k) word.symbols[k].text = std::string(1, output[k]);
-    word.confidence = std::min(word.confidence, 59);
+    word.confidence = std::min(word.confidence, doubted_confidence);
     return first_reading;
 }
 

@@ -31,6 +31,22 @@ struct GlyphTemplate {
 inline constexpr std::string_view template_characters = "0O1258";
 inline constexpr std::size_t max_templates = 32;
 
+// A word box larger than a line of text can be (a merged block, a picture
+// read as text) is neither learned from nor corrected.
+inline constexpr std::int32_t max_word_height = 160;
+inline constexpr std::int32_t max_word_width = 1'400;
+
+// Codes and amounts the corrections look at have at most this many bytes.
+inline constexpr std::size_t max_code_length = 32;
+
+// The characters of a code are consecutive ink runs: the gap from one run
+// to the next is at most half the height, but may always be this wide.
+inline constexpr std::int32_t min_run_gap = 4;
+
+// A glyph at least this many pixels high shows enough of its shape to be
+// sampled and compared; smaller print is left to the recogniser.
+inline constexpr std::int32_t shapely_glyph_height = 12;
+
 // One list per template character, in the order learned.
 struct TemplateLists {
     std::array<std::vector<GlyphTemplate>, 6> lists;
@@ -50,8 +66,13 @@ struct PageWord {
 // column l from glyph column w (2l + 1) / 24.
 GlyphSample sample_glyph(const GlyphImage& glyph);
 
+// The mean difference that stands for "no template of similar size": as far
+// as two glyphs can differ.
+inline constexpr int no_similar_template = 255;
+
 // The smallest mean difference (sum / 192) of the sample to the templates of
-// similar size (width and height each within 1); 255 when there is none.
+// similar size (width and height each within 1); no_similar_template when
+// there is none.
 int smallest_mean_difference(const std::vector<GlyphTemplate>& list, const GlyphImage& glyph,
                              const GlyphSample& sample);
 

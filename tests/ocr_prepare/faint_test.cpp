@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 
 #include "draw.hpp"
@@ -32,6 +36,19 @@ TEST(FaintComponents, StretchedOnlyBesideVeryDarkPrint) {
     EXPECT_EQ(px(beside, 50, 20), 0);                            // the darkest pixel becomes black
     EXPECT_EQ(px(beside, 50 + 10, 20 + 10), (190 - 170) * 255 / 85);  // the rest stretched
     EXPECT_EQ(px(beside, 72, 30), 0);
+}
+
+TEST(FaintComponents, GrainBesideDarkPrintIsNotStretchedIntoABlot) {
+    // A patch of light grain (222..225) whose darkest pixels are three lone
+    // specks: no stroke core near its darkest level.
+    Image img(200, 60);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 12; ++x) fill(img, 50 + x, 20 + y, 51 + x, 21 + y, 222 + (x + y) % 4);
+    for (int k = 0; k < 3; ++k) fill(img, 52 + 4 * k, 25 + 5 * k, 53 + 4 * k, 26 + 5 * k, 170);
+    fill(img, 70, 18, 74, 42);  // black text on the same line
+    const Image before = img;
+    enhance_faint_components(img);
+    EXPECT_EQ(img.pixels, before.pixels);
 }
 
 TEST(FaintComponents, BorderOrDarkContactKeepsThePatch) {
@@ -71,6 +88,88 @@ TEST(FaintComponents, AreaOverTheCapIsRejectedWhole) {
     fill(small, 172, 110, 176, 160, 0);
     enhance_faint_components(small);
     EXPECT_EQ(px(small, 150, 130), 0);
+}
+
+// Paper grain of about the given deviation, the same on every run.
+void add_grain(Image& img, double deviation) {
+    std::mt19937 random(16);
+    std::normal_distribution<double> noise(0.0, deviation);
+    for (std::uint8_t& p : img.pixels) p = static_cast<std::uint8_t>(std::clamp(p + std::lround(noise(random)), 0L, 255L));
+}
+
+// A softened speck of dust: a 3 x 3 blob, darkest at its centre.
+void blurred_speck(Image& img, int x, int y) {
+    fill(img, x - 1, y - 1, x + 2, y + 2, 225);
+    fill(img, x, y, x + 1, y + 1, 175);
+}
+
+struct TileCase {
+    const char* name;
+    Image (*page)();
+    bool stretched;  // else left exactly as it was
+};
+
+const TileCase tile_cases[] = {
+    {"white paper with a few blurred specks",
+     [] {
+         Image img(96, 32);
+         for (int k = 0; k < 6; ++k) blurred_speck(img, 8 + 15 * k, 6 + 4 * (k % 5));
+         return img;
+     },
+     false},
+    {"the faint fringe a removed rule leaves",
+     [] {
+         Image img(96, 32);
+         fill(img, 0, 15, 96, 16, 228);
+         return img;
+     },
+     false},
+    {"flat shading beside white paper",
+     [] {
+         Image img(96, 32);
+         fill(img, 0, 0, 96, 14, 229);
+         return img;
+     },
+     false},
+    {"grainy paper",
+     [] {
+         Image img(96, 32);
+         add_grain(img, 14.0);
+         return img;
+     },
+     false},
+    {"strokes that keep a third of their darkness",
+     [] {
+         Image img(96, 32);
+         for (int x = 4; x < 92; x += 8) fill(img, x, 4, x + 3, 28, 187);
+         return img;
+     },
+     true},
+    {"light grey text: black point 120, white point 250",
+     [] {
+         Image img(96, 32, 250);
+         for (int x = 4; x < 92; x += 6) fill(img, x, 4, x + 1, 28, 120);
+         return img;
+     },
+     true},
+};
+
+TEST(TileContrast, OnlyTilesWithInkWellBelowThePaperAreStretched) {
+    for (const TileCase& c : tile_cases) {
+        for (bool column : {false, true}) {
+            Image img = c.page();
+            const Image before = img;
+            normalize_contrast(img, column);
+            if (!c.stretched) {
+                EXPECT_EQ(img.pixels, before.pixels) << c.name;
+                continue;
+            }
+            // The darkest print becomes black and the paper white.
+            const auto darkest = std::min_element(before.pixels.begin(), before.pixels.end()) - before.pixels.begin();
+            EXPECT_EQ(img.pixels[static_cast<std::size_t>(darkest)], 0) << c.name;
+            EXPECT_EQ(px(img, 1, 1), 255) << c.name;
+        }
+    }
 }
 
 TEST(TileContrast, FlatTileIsUnchanged) {

@@ -101,6 +101,13 @@ TEST(DeskewImage, RotationLeavesWhiteCornersAndKeepsTheSize) {
     EXPECT_EQ(px(one, 0, 0), 255);
 }
 
+TEST(DeskewImage, FlatGreyStaysTheSameGreyInside) {
+    Image img(400, 300, 128);
+    deskew_image(img, 30'000);
+    for (int y = 20; y < 280; ++y)
+        for (int x = 20; x < 380; ++x) ASSERT_EQ(px(img, x, y), 128) << x << "," << y;
+}
+
 TEST(DeskewImage, StraightensAnEstimatedPage) {
     for (const char* name : {"statement_rot_p25000", "statement_rot_m10000"}) {
         Image img = load_page(name);

@@ -1,0 +1,315 @@
+#include "levels.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace brisnel::ocr_engine {
+
+namespace {
+
+// Pairs of horizontal neighbours both at least this light are taken as
+// paper when its grain is measured.
+constexpr int grain_paper_level = 128;
+
+// The paper's brightness is estimated on a grid of square blocks this many
+// pixels wide: the lightest pixel of a block is paper, as print leaves some
+// paper in nearly every block of this size ...
+constexpr std::int32_t block_side = 8;
+
+// ... and a block that lies inside print (a bold stroke, a black box) takes
+// the brightness of the lightest block within this many blocks; a shadow's
+// edge stays where it is.
+constexpr std::int32_t closing_reach = 4;
+
+// The page is evened out when the paper of its darkest twentieth is this
+// many levels below the paper of its lightest twentieth; lamps and scanner
+// lids that stay within it read well as they are.
+constexpr int uneven_spread = 32;
+
+// Paper darker than this is not lifted further (at most twice as bright),
+// so that a dark picture or a black box is not turned into grey noise.
+constexpr int darkest_paper = 128;
+
+// The black point of print is judged in square regions this many pixels
+// wide: a few lines of text at 300 dpi.
+constexpr std::int32_t region_side = 128;
+
+// A region holds print when a fiftieth of it is ink ...
+constexpr std::int64_t print_share = 50;
+
+// ... not counting ruled lines: ink in a straight horizontal or vertical run
+// at least this long.
+constexpr std::int32_t rule_run = 100;
+
+// Print whose darkest tenth lies at this level or above is faint, as the
+// tile contrast stage takes it too.
+constexpr int faint_print_lightest = 100;
+
+// A page whose paper (three quarters of its pixels) is darker than this is
+// a picture or a dark form, not print on paper.
+constexpr int lightest_dark_page = 200;
+
+using Histogram = std::array<std::int64_t, 256>;
+
+std::int64_t total(const Histogram& h) {
+    std::int64_t sum = 0;
+    for (std::int64_t c : h) sum += c;
+    return sum;
+}
+
+// The first level at which the count from level 0 reaches the given count.
+int level_reaching(const Histogram& h, std::int64_t count) {
+    std::int64_t cumulative = 0;
+    for (int level = 0; level < 256; ++level) {
+        cumulative += h[static_cast<std::size_t>(level)];
+        if (cumulative >= count) return level;
+    }
+    return 255;
+}
+
+// One value per square block of the page, gw x gh blocks.
+struct Grid {
+    std::int32_t side = 1;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> values;
+
+    Grid(const Image& image, std::int32_t block, std::uint8_t fill)
+        : side(block),
+          width(static_cast<std::int32_t>((image.width + static_cast<std::uint32_t>(block) - 1) / static_cast<std::uint32_t>(block))),
+          height(static_cast<std::int32_t>((image.height + static_cast<std::uint32_t>(block) - 1) / static_cast<std::uint32_t>(block))),
+          values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
+
+    std::size_t index(std::int32_t x, std::int32_t y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    }
+    // Cut at the grid's edges.
+    std::uint8_t at(std::int32_t x, std::int32_t y) const {
+        return values[index(std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1))];
+    }
+};
+
+// Hands every pixel of the page to change(pixel, value) with the grid's
+// value interpolated between the centres of the four blocks around it.
+template <typename Change>
+void for_each_interpolated(Image& image, const Grid& grid, Change change) {
+    const float side = static_cast<float>(grid.side);
+    const auto cell = [side](std::uint32_t i, std::int32_t& first, float& fraction) {
+        const float position = (static_cast<float>(i) + 0.5f) / side - 0.5f;
+        first = position < 0.0f ? -1 : static_cast<std::int32_t>(position);
+        fraction = position - static_cast<float>(first);
+    };
+    std::vector<std::int32_t> left(image.width);
+    std::vector<float> fx(image.width);
+    for (std::uint32_t x = 0; x < image.width; ++x) cell(x, left[x], fx[x]);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        std::int32_t top = 0;
+        float fy = 0.0f;
+        cell(y, top, fy);
+        std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            const std::int32_t l = left[x];
+            const float upper = grid.at(l, top) * (1.0f - fx[x]) + grid.at(l + 1, top) * fx[x];
+            const float lower = grid.at(l, top + 1) * (1.0f - fx[x]) + grid.at(l + 1, top + 1) * fx[x];
+            change(row[x], upper * (1.0f - fy) + lower * fy);
+        }
+    }
+}
+
+Grid block_maxima(const Image& image) {
+    Grid grid(image, block_side, 0);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+        std::uint8_t* cells = grid.values.data() + grid.index(0, static_cast<std::int32_t>(y) / block_side);
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            std::uint8_t& cell = cells[x / block_side];
+            cell = std::max(cell, row[x]);
+        }
+    }
+    return grid;
+}
+
+// Each value replaced by the largest (or smallest) of its neighbours within
+// the closing's reach, first along rows, then along columns.
+Grid neighbourhood(const Grid& grid, bool largest) {
+    const auto pick = [largest](std::uint8_t a, std::uint8_t b) { return largest ? std::max(a, b) : std::min(a, b); };
+    Grid rows = grid;
+    for (std::int32_t y = 0; y < grid.height; ++y)
+        for (std::int32_t x = 0; x < grid.width; ++x) {
+            std::uint8_t v = grid.at(x, y);
+            for (std::int32_t d = 1; d <= closing_reach; ++d) v = pick(v, pick(grid.at(x - d, y), grid.at(x + d, y)));
+            rows.values[grid.index(x, y)] = v;
+        }
+    Grid out = rows;
+    for (std::int32_t y = 0; y < grid.height; ++y)
+        for (std::int32_t x = 0; x < grid.width; ++x) {
+            std::uint8_t v = rows.at(x, y);
+            for (std::int32_t d = 1; d <= closing_reach; ++d) v = pick(v, pick(rows.at(x, y - d), rows.at(x, y + d)));
+            out.values[grid.index(x, y)] = v;
+        }
+    return out;
+}
+
+// The paper's brightness per block: the lightest pixel of each block, with
+// blocks that lie inside print closed over by their neighbours (a closing).
+Grid paper_brightness(const Image& image) {
+    return neighbourhood(neighbourhood(block_maxima(image), true), false);
+}
+
+bool uneven(const Grid& paper) {
+    Histogram h{};
+    for (std::uint8_t v : paper.values) ++h[v];
+    const auto blocks = static_cast<std::int64_t>(paper.values.size());
+    const int dark = level_reaching(h, (blocks + 19) / 20);
+    const int light = level_reaching(h, blocks - blocks / 20);
+    return light - dark > uneven_spread;
+}
+
+// The pixels of ruled lines: ink (below the given level) in a horizontal or
+// vertical run at least rule_run long. Both directions are followed row by
+// row, the vertical runs by the row where each column's run began.
+std::vector<std::uint8_t> ruled_pixels(const Image& image, int ink_below) {
+    const auto width = static_cast<std::int32_t>(image.width);
+    const auto height = static_cast<std::int32_t>(image.height);
+    std::vector<std::uint8_t> ruled(image.pixels.size(), 0);
+    const auto at = [width](std::int32_t x, std::int32_t y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    };
+    std::vector<std::int32_t> run_top(static_cast<std::size_t>(width), -1);
+    const auto end_column_run = [&](std::int32_t x, std::int32_t end) {
+        std::int32_t& top = run_top[static_cast<std::size_t>(x)];
+        if (top >= 0 && end - top >= rule_run)
+            for (std::int32_t y = top; y < end; ++y) ruled[at(x, y)] = 1;
+        top = -1;
+    };
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::int32_t run_left = -1;
+        for (std::int32_t x = 0; x <= width; ++x) {
+            const bool ink = x < width && image.pixels[at(x, y)] < ink_below;
+            if (ink) {
+                if (run_left < 0) run_left = x;
+                if (run_top[static_cast<std::size_t>(x)] < 0) run_top[static_cast<std::size_t>(x)] = y;
+                continue;
+            }
+            if (run_left >= 0 && x - run_left >= rule_run)
+                for (std::int32_t k = run_left; k < x; ++k) ruled[at(k, y)] = 1;
+            run_left = -1;
+            if (x < width) end_column_run(x, y);
+        }
+    }
+    for (std::int32_t x = 0; x < width; ++x) end_column_run(x, height);
+    return ruled;
+}
+
+// The black point of the print of every region (the darkest tenth of its
+// ink, ink lying the needed contrast below the region's own paper), -1 for
+// a region without print. Empty when no region's print is faint.
+std::vector<int> region_black_points(const Image& image, const Grid& regions, int paper, int needed) {
+    std::vector<Histogram> histograms(regions.values.size(), Histogram{});
+    const std::vector<std::uint8_t> ruled = ruled_pixels(image, paper - needed);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * image.width;
+        Histogram* line = histograms.data() + regions.index(0, static_cast<std::int32_t>(y) / region_side);
+        for (std::uint32_t x = 0; x < image.width; ++x)
+            if (!ruled[row + x]) ++line[x / region_side][image.pixels[row + x]];
+    }
+    std::vector<int> black(histograms.size(), -1);
+    bool faint = false;
+    for (std::size_t k = 0; k < histograms.size(); ++k) {
+        const Histogram& h = histograms[k];
+        const int local_paper = level_reaching(h, 3 * total(h) / 4);
+        std::int64_t ink = 0;
+        for (int level = 0; level < local_paper - needed; ++level) ink += h[static_cast<std::size_t>(level)];
+        if (ink * print_share < static_cast<std::int64_t>(region_side) * region_side) continue;
+        black[k] = level_reaching(h, (ink + 9) / 10);
+        faint = faint || black[k] >= faint_print_lightest;
+    }
+    if (!faint) return {};
+    return black;
+}
+
+// Regions without print take the mean black point of their neighbours with
+// print, ring by ring, so that the stretch runs on smoothly across them.
+void fill_regions_without_print(std::vector<int>& black, const Grid& regions) {
+    for (bool missing = true; missing;) {
+        missing = false;
+        std::vector<int> next = black;
+        for (std::int32_t y = 0; y < regions.height; ++y)
+            for (std::int32_t x = 0; x < regions.width; ++x) {
+                if (black[regions.index(x, y)] >= 0) continue;
+                int sum = 0, count = 0;
+                for (std::int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, regions.height - 1); ++ny)
+                    for (std::int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, regions.width - 1); ++nx) {
+                        const int b = black[regions.index(nx, ny)];
+                        if (b >= 0) {
+                            sum += b;
+                            ++count;
+                        }
+                    }
+                if (count > 0) next[regions.index(x, y)] = sum / count;
+                else missing = true;
+            }
+        black = std::move(next);
+    }
+}
+
+}  // namespace
+
+int paper_grain(const Image& image) {
+    Histogram differences{};
+    std::int64_t pairs = 0;
+    const std::size_t width = image.width;
+    for (std::size_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.pixels.data() + y * width;
+        for (std::size_t x = 1; x < width; ++x) {
+            if (row[x - 1] < grain_paper_level || row[x] < grain_paper_level) continue;
+            ++differences[static_cast<std::size_t>(std::abs(row[x] - row[x - 1]))];
+            ++pairs;
+        }
+    }
+    // The upper quartile of the differences is close to the deviation of
+    // Gaussian grain, also where light paper is clipped at white.
+    return pairs == 0 ? 0 : level_reaching(differences, (3 * pairs + 3) / 4);
+}
+
+int needed_ink_contrast(const Image& image) {
+    return std::max(min_ink_contrast, grain_contrast_factor * paper_grain(image));
+}
+
+void even_brightness(Image& image) {
+    if (image.pixels.empty()) return;
+    const Grid paper = paper_brightness(image);
+    if (!uneven(paper)) return;
+    for_each_interpolated(image, paper, [](std::uint8_t& p, float brightness) {
+        const float evened = static_cast<float>(p) * 255.0f / std::max(brightness, static_cast<float>(darkest_paper));
+        p = static_cast<std::uint8_t>(std::min(evened + 0.5f, 255.0f));
+    });
+}
+
+void darken_faint_print(Image& image) {
+    if (image.pixels.empty()) return;
+    Histogram h{};
+    for (std::uint8_t v : image.pixels) ++h[v];
+    const int paper = level_reaching(h, 3 * total(h) / 4);
+    if (paper < lightest_dark_page) return;
+    const Grid regions(image, region_side, 0);
+    std::vector<int> black = region_black_points(image, regions, paper, needed_ink_contrast(image));
+    if (black.empty()) return;
+    fill_regions_without_print(black, regions);
+
+    // Dark print keeps its levels (black point 0); faint print is stretched
+    // so that its black point becomes black and the paper stays white.
+    Grid points = regions;
+    for (std::size_t k = 0; k < black.size(); ++k)
+        points.values[k] = static_cast<std::uint8_t>(black[k] >= faint_print_lightest ? black[k] : 0);
+    for_each_interpolated(image, points, [paper](std::uint8_t& p, float point) {
+        const int b = static_cast<int>(point + 0.5f);
+        if (b > 0 && b < paper) p = static_cast<std::uint8_t>(std::clamp((p - b) * 255 / (paper - b), 0, 255));
+    });
+}
+
+}  // namespace brisnel::ocr_engine
