@@ -189,7 +189,8 @@ Result<std::string> Rules::json() const {
     }
     out.key("boundaries");
     table::write_pages(out, boundaries);
-    out.key("applied").raw(applied);
+    out.key("applied");
+    profiles::write_applied(out, applied);
     out.key("layouts");
     write_map(out, layouts);
     out.key("manual");
@@ -207,8 +208,7 @@ Result<Rules> Rules::read(std::string_view text) {
     Rules rules;
     if (auto s = m->take(0, checks_from_value, rules.checks); !s) return fail(s.error());
     if (auto s = m->take(1, table::pages_from_value, rules.boundaries); !s) return fail(s.error());
-    // The pair is not read here: it travels as its compact text.
-    if (auto s = m->take(2, json::compact_text, rules.applied); !s) return fail(s.error());
+    if (auto s = m->take(2, profiles::Applied::from_value, rules.applied); !s) return fail(s.error());
     if (auto s = m->need(3, layouts_from_value, rules.layouts); !s) return fail(s.error());
     if (auto s = m->need(4, manual_from_value, rules.manual); !s) return fail(s.error());
     if (auto s = m->need(5, json::as_int<std::uint64_t>, rules.output); !s) return fail(s.error());
