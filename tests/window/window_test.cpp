@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "child.hpp"
 #include "x11.hpp"
@@ -18,6 +20,22 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kTitle = "brisnel   |   PDF・画像 読取プレビュー";
+
+// An X server resets itself when its last client leaves, and refuses
+// connections for a moment while it does: under load the next case's
+// connection (or the window's own) could land in that moment. One
+// connection held for the whole program keeps the server from resetting
+// between cases.
+class HeldServer : public ::testing::Environment {
+public:
+    void SetUp() override { held_ = std::make_unique<Display>(); }
+    void TearDown() override { held_.reset(); }
+
+private:
+    std::unique_ptr<Display> held_;
+};
+
+const auto* const kHeldServer = ::testing::AddGlobalTestEnvironment(new HeldServer);
 
 // Output of a shell command.
 std::string shell(const std::string& command) {
@@ -96,10 +114,12 @@ struct Report {
 // Opens the window through the probe and reads its report of the atlas.
 Report probe(const std::vector<std::string>& args) {
     Display display;
+    Report report;
+    EXPECT_TRUE(display) << "no X display";
+    if (!display) return report;
     std::vector<std::string> argv = {WINDOW_PROBE, "--report"};
     argv.insert(argv.end(), args.begin(), args.end());
     Child child(argv);
-    Report report;
     EXPECT_TRUE(child.read_until("first-frame-ms", 30s)) << child.out << child.err;
     const auto window = display.wait_for(kTitle, 10s);
     EXPECT_TRUE(window);
