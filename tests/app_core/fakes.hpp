@@ -134,6 +134,13 @@ inline store::Store open_store(const fs::path& file) {
     return std::move(*s);
 }
 
+// A texture name no drawing context made: the frames that draw it are laid
+// out and thrown away, and releasing it without a context does nothing.
+inline ui::Texture stand_in_texture(std::pair<std::uint64_t, std::uint64_t> size = {2, 2}) {
+    static std::atomic<unsigned> next{0x5000};
+    return ui::Texture::adopt(next++, static_cast<int>(size.first), static_cast<int>(size.second));
+}
+
 // An App without a window; with a store when a database file is given.
 inline App make_app(FakeReader& reader, QueuedSpawn& spawn, std::vector<fs::path> paths = {},
                     std::optional<fs::path> database = std::nullopt, Counter counter = {}) {
@@ -143,7 +150,7 @@ inline App make_app(FakeReader& reader, QueuedSpawn& spawn, std::vector<fs::path
     setup.reader = reader.reader();
     setup.spawn = spawn.spawn();
     setup.repaint = counter.source();
-    setup.upload = [](const pdf::Page&) { return std::optional<ui::Texture>(ui::Texture()); };
+    setup.upload = [](const pdf::Page& page) { return std::optional<ui::Texture>(stand_in_texture(page.size)); };
     return App::create(std::move(paths), ui::Texture(), ui::Texture(), std::move(setup));
 }
 

@@ -307,18 +307,51 @@ TEST_F(FrameTest, FilesDroppedOverAWindowAreIgnoredForGood) {
     EXPECT_EQ(app.docs.size(), 1u);
 }
 
-TEST_F(FrameTest, EditorWithoutPreviewLeavesTheWindowBlankAndTakesNothing) {
+TEST_F(FrameTest, EditorWithoutPreviewClosesWithTheReasonAndTakesNothing) {
     Doc& doc = document();
     app.editor = calibration::Editor::new_(doc.sheets.at(0), 0, std::nullopt, app.store);
     app.sender.send(Message{0, 0, fail("届いた結果")});
     app.host.dropped = {dir.path() / "b.pdf"};
     frames.frame(app);
-    EXPECT_EQ(ImGui::GetDrawData()->CmdListsCount, 0);
-    EXPECT_FALSE(doc.error);  // the loader's message waits in the channel
-    app.editor.reset();
-    frames.frame(app);
+    EXPECT_FALSE(app.editor);
+    EXPECT_EQ(app.status, kPreviewNotShown);
+    EXPECT_FALSE(doc.error);  // the loader's message waited in the channel in that frame
+    const Drawn next = frames.frame(app);
+    EXPECT_TRUE(shows(next, kPreviewNotShown));
     EXPECT_EQ(app.docs.size(), 1u);  // the file dropped on the editor is gone
     EXPECT_EQ(doc.error, "届いた結果");
+}
+
+TEST_F(FrameTest, EditorWhosePreviewWentEmptyClosesOnTheNextFrame) {
+    Doc& doc = document();
+    settle();
+    ASSERT_TRUE(app.current_preview());
+    app.editor = calibration::Editor::new_(doc.sheets.at(0), 0, std::nullopt, app.store);
+    EXPECT_TRUE(shows(frames.frame(app), "列境界を補正"));
+    ASSERT_TRUE(app.editor);
+    const auto boundaries = doc.rules.boundaries;
+    app.page_texture->texture = ui::Texture();
+    frames.frame(app);
+    EXPECT_FALSE(app.editor);
+    EXPECT_EQ(app.status, kPreviewNotShown);
+    EXPECT_EQ(doc.rules.boundaries, boundaries);  // closing saved nothing
+}
+
+TEST_F(FrameTest, PreviewThatCannotBeUploadedOffersNoCalibration) {
+    app.upload = [](const pdf::Page&) { return std::optional<ui::Texture>(); };
+    document();
+    const Drawn frame = settle();
+    ASSERT_TRUE(app.page_texture);
+    EXPECT_FALSE(app.current_preview());
+    EXPECT_EQ(app.status, kPreviewNotShown);
+    EXPECT_TRUE(shows(frame, kPreviewNotShown));
+    EXPECT_FALSE(shows(frame, "列境界を補正"));
+    EXPECT_TRUE(shows(frame, "読取結果"));  // the table still shows
+    EXPECT_FALSE(app.enabled(Action::Calibrate));
+    // The page is not asked for again and again.
+    const std::size_t asked = reader.taken().size();
+    settle();
+    EXPECT_EQ(reader.taken().size(), asked);
 }
 
 TEST_F(FrameTest, SettingsManagerWithoutStoreCloses) {
