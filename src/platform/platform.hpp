@@ -2,8 +2,10 @@
 // Operating-system specifics. Everything that differs between Windows and
 // POSIX systems sits behind these functions.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/error.hpp"
@@ -21,6 +23,11 @@ Error os_error(int code);
 
 // An environment variable's value, or none when it is unset.
 std::optional<std::string> env(const char* name);
+
+// Fills the bytes from the operating system's random source, which is
+// fit for identifiers that must not repeat. Fails only when the system
+// has no such source, with the system's text as the cause.
+Status random_bytes(std::span<std::uint8_t> out);
 
 // The shared-library file extension of this system, with its dot.
 const char* library_extension();

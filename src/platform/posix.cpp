@@ -1,5 +1,8 @@
 #include <dlfcn.h>
+#include <sys/random.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +37,19 @@ std::optional<std::string> env(const char* name) {
     const char* v = std::getenv(name);
     if (!v) return std::nullopt;
     return std::string(v);
+}
+
+Status random_bytes(std::span<std::uint8_t> out) {
+    while (!out.empty()) {
+        const ssize_t got = getrandom(out.data(), out.size(), 0);
+        if (got < 0) {
+            // A signal may cut the wait for an entropy pool not yet ready.
+            if (errno == EINTR) continue;
+            return fail(Error("乱数を取得できません").caused_by(os_error(errno).message));
+        }
+        out = out.subspan(static_cast<std::size_t>(got));
+    }
+    return {};
 }
 
 const char* library_extension() { return ".so"; }
