@@ -139,6 +139,9 @@ TEST(RenderSize, PreviewAndOcrSizes) {
         {1000, 100, {1500, 150}, {3000, 300}},
         {100, 1000, {240, 2400}, {350, 3500}},
         {2000, 500, {1500, 375}, {3300, 825}},
+        // Extreme shapes keep their short side at one pixel.
+        {14400, 1, {1500, 1}, {3300, 1}},
+        {1, 14400, {1, 2400}, {1, 3500}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(preview_size(c.w, c.h), c.preview) << c.w << "x" << c.h;
@@ -452,6 +455,29 @@ TEST(Worker, PagesThatNeedRecognition) {
         for (const auto& cell : row.cells) all += cell + "|";
     }
     EXPECT_NE(all.find("1,440"), std::string::npos) << all;
+}
+
+// Pages of the most extreme shape a PDF allows keep a preview of one pixel
+// on their short side and are read, rows and all, also through the OCR image.
+TEST(Worker, ExtremeShapesAreReadWithTheirPreview) {
+    struct {
+        const char* file;
+        std::pair<std::uint64_t, std::uint64_t> size;
+        const char* cell;
+    } cases[] = {
+        {"extreme-wide.pdf", {1500, 1}, "WIDE 14400"},
+        {"extreme-tall.pdf", {1, 2400}, "T"},
+    };
+    for (const auto& c : cases) {
+        auto page = read({kFixtures / c.file, 0, true, false, false});
+        ASSERT_TRUE(page.has_value()) << c.file << ": " << error_of(page);
+        EXPECT_EQ(page->size, c.size) << c.file;
+        EXPECT_EQ(page->pixels.size(), c.size.first * c.size.second * 4) << c.file;
+        ASSERT_EQ(page->rows.size(), 1u) << c.file;
+        EXPECT_EQ(page->rows[0].cells, std::vector<std::string>{c.cell}) << c.file;
+        auto forced = read({kFixtures / c.file, 0, true, true, true});
+        EXPECT_TRUE(forced.has_value()) << c.file << ": " << error_of(forced);
+    }
 }
 
 TEST(Worker, RefusedPathsAndPages) {
