@@ -480,6 +480,18 @@ TEST(Worker, ExtremeShapesAreReadWithTheirPreview) {
     }
 }
 
+// A page tree that lists itself among its kids: the failure names the page
+// and what went wrong with it.
+TEST(Worker, PageTreeThatHoldsItselfSaysWhy) {
+    EXPECT_EQ(error_of(read({kFixtures / "looped-tree.pdf", 0, true, false, false})),
+              report("page 0 could not be loaded: page not found or content error"));
+    // A library that gives no reason for pages, as PDFium does.
+    Env library("BRISNEL_PDFIUM", std::string(BRISNEL_TOUCH_PDFIUM));
+    Env silent("BRISNEL_TEST_NO_ERROR_CODE", "1");
+    EXPECT_EQ(error_of(read({kFixtures / "looped-tree.pdf", 0, true, false, false})),
+              report("page 0 could not be loaded: the page tree does not lead to a readable page"));
+}
+
 TEST(Worker, RefusedPathsAndPages) {
     auto beyond = read({kFixtures / "text.pdf", 4, true, false, false});
     EXPECT_EQ(error_of(beyond), report("page index 4 is out of range: the document has 4 pages"));
