@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -307,6 +308,18 @@ TEST(Read, FailedWorkerGivesItsStandardErrorOrTheAbortMessage) {
     }
 }
 
+// A worker that never ends, busy or stopped, is killed at the time limit.
+TEST(Read, WorkerThatOutlivesItsLimitIsKilled) {
+    for (const char* mode : {"sleep", "stop"}) {
+        Env fake("BRISNEL_FAKE_WORKER", mode);
+        const auto start = std::chrono::steady_clock::now();
+        auto r = read({"doc.pdf", 0, true, false, false}, std::chrono::milliseconds(300));
+        ASSERT_FALSE(r.has_value()) << mode;
+        EXPECT_EQ(r.error().message, "原稿の処理が時間内に終わりませんでした") << mode;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << mode;
+    }
+}
+
 TEST(Read, ArgumentsInOrder) {
     Env fake("BRISNEL_FAKE_WORKER", "args");
     auto r = read({"/data/請求書 1.pdf", 12, true, true, true});
@@ -588,6 +601,8 @@ int worker_main(int argc, char** argv) {
             return write(1, s.data(), s.size()) == static_cast<ssize_t>(s.size()) ? 0 : 2;
         }
         if (mode == "kill") ::raise(SIGKILL);
+        if (mode == "sleep") ::sleep(30);
+        if (mode == "stop") ::raise(SIGSTOP);
         if (mode == "fail") {
             std::string s = answer(text_json());
             (void)!write(1, s.data(), s.size());
