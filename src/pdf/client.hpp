@@ -15,7 +15,7 @@
 
 namespace brisnel::pdf {
 
-inline constexpr std::uint32_t kMaxAnswerJson = 16'000'000;
+inline constexpr std::uint32_t kMaxAnswerJson = kMaxPageJson;
 inline constexpr std::uint64_t kMaxPreviewWidth = 1800;
 inline constexpr std::uint64_t kMaxPreviewHeight = 2400;
 // What is kept of a worker's output. One byte more than the largest valid

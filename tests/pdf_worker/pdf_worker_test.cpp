@@ -252,6 +252,21 @@ TEST(Read, RefusesFaultyAnswersWithTheirOwnMessage) {
     }
 }
 
+// An answer within the size cap whose one row holds 7.9 million zeros
+// would take over a gigabyte to read; it is refused before that.
+TEST(Read, AnswerHoldingMoreThanAPageIsRefused) {
+    std::string zeros = "0";
+    zeros.reserve(15'800'000);
+    while (zeros.size() < 15'799'000) zeros += ",0";
+    const std::string json = R"({"count":1,"source":[1,2],"size":[0,0],"rows":[{"centers":[)" + zeros +
+                             R"(],"y":0.5,"height":0.1,"cells":["a"]}]})";
+    ASSERT_LT(json.size(), 16'000'000u);
+    Env fake("BRISNEL_FAKE_WORKER", "answer:" + write_file("answer.bin", answer(json)).string());
+    auto r = read({"doc.pdf", 0, true, true, false});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message, "読取結果が1ページに収まる量を超えています");
+}
+
 TEST(Read, AcceptsAnswersAtTheLimits) {
     {
         std::string json = text_json();
