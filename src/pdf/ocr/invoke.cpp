@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaxAreas = 256;
 constexpr std::size_t kMaxEngineOutput = 64u << 20;
 constexpr std::uint32_t kMaxSide = 10'000;
 constexpr std::uint64_t kMaxPixels = 20'000'000;
@@ -72,7 +71,7 @@ Result<EngineRequest> engine_request(std::span<const std::uint8_t> pixels, std::
     EngineRequest request;
     std::string block;
     if (!areas.empty()) {
-        if (areas.size() > kMaxAreas) return fail("再読取の対象が多すぎます");
+        if (areas.size() > kMaxPageAreas) return fail("再読取の対象が多すぎます");
         request.args.push_back("--columns");
         const auto skew = areas.front().skew;
         for (const auto& a : areas)
