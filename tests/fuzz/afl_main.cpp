@@ -1,8 +1,9 @@
 // The program a coverage-guided fuzzer runs for one harness (chosen when it
-// is built, by BRISNEL_FUZZ_HARNESS). Built by AFL++'s compilers it reads
-// its inputs in persistent mode; built by any other compiler it runs the
-// harness once on each file named on its command line, or on standard
-// input, which makes it a reproducer's runner too.
+// is built, by BRISNEL_FUZZ_HARNESS). Built with BRISNEL_FUZZ_PERSISTENT
+// by AFL++'s plugin compilers it reads its inputs in persistent mode;
+// otherwise (AFL++'s classic mode, or any compiler) it runs the harness once
+// on each file named on its command line, or on standard input, which makes
+// it a reproducer's runner too.
 
 #include <cstdio>
 #include <fstream>
@@ -12,13 +13,13 @@
 
 #include "harnesses.hpp"
 
-#ifdef __AFL_FUZZ_TESTCASE_LEN
+#ifdef BRISNEL_FUZZ_PERSISTENT
 __AFL_FUZZ_INIT();
 #endif
 
 int main(int argc, char** argv) {
     using brisnel::fuzz::BRISNEL_FUZZ_HARNESS;
-#ifdef __AFL_FUZZ_TESTCASE_LEN
+#ifdef BRISNEL_FUZZ_PERSISTENT
     (void)argc;
     (void)argv;
     __AFL_INIT();
