@@ -11,7 +11,9 @@
 
 #include "analysis/hints/hint.hpp"
 #include "analysis/hints/number/number.hpp"
+#include "analysis/profiles/applied.hpp"
 #include "analysis/profiles/bundle.hpp"
+#include "analysis/role.hpp"
 #include "analysis/rules.hpp"
 #include "export/options.hpp"
 #include "pdf/client.hpp"
@@ -95,7 +97,7 @@ void remove_scratch() {
 void records(Bytes input) {
     if (input.empty()) return;
     const std::string_view text = rest_of(input);
-    switch (input[0] % 12) {
+    switch (input[0] % 13) {
         case 0: return round_trip("rows", text, [](auto t) { return pdf::read_rows(t); }, pdf::rows_json);
         case 1: return round_trip("page", text, [](auto t) { return pdf::read_page(t); }, pdf::page_json);
         case 2: return round_trip("areas", text, pdf::ocr::read_areas, pdf::ocr::areas_json);
@@ -114,7 +116,18 @@ void records(Bytes input) {
         case 10:
             return round_trip("number", text, analysis::hints::number::Number::read,
                               [](const analysis::hints::number::Number& n) { return n.json(); });
-        default: return round_trip("bundle", text, analysis::profiles::Bundle::read, json_of<analysis::profiles::Bundle>);
+        case 11:
+            return round_trip("bundle", text, analysis::profiles::Bundle::read,
+                              [](const analysis::profiles::Bundle& b) { return b.json(); });
+        default:
+            return round_trip(
+                "applied", text,
+                [](std::string_view t) -> Result<analysis::profiles::Applied> {
+                    auto value = json::parse(t);
+                    if (!value) return fail(value.error());
+                    return analysis::profiles::Applied::from_value(*value);
+                },
+                json_of<analysis::profiles::Applied>);
     }
 }
 
