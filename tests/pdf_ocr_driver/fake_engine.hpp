@@ -1,7 +1,8 @@
 #pragma once
 // An OCR folder whose engine is a shell script: it records how it was
-// started (arguments, working directory, environment, request) and answers
-// with the contents of "answer", exiting with the code in "code".
+// started (arguments, working directory, environment, request, its process
+// number) and answers with the contents of "answer", exiting with the code
+// in "code"; a file "hang" holds a command it runs first (a sleep, a stop).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,6 +35,8 @@ protected:
                                               "pwd > cwd\n"
                                               "env > environment\n"
                                               "cat > request\n"
+                                              "echo $$ > pid\n"
+                                              "if [ -f hang ]; then eval \"$(cat hang)\"; fi\n"
                                               "if [ -f touch ]; then echo x >> \"$(cat touch)\"; fi\n"
                                               "cat answer 2>/dev/null\n"
                                               "echo noise >&2\n"
@@ -47,5 +50,20 @@ protected:
         std::filesystem::remove_all(dir);
     }
     void answer(const std::string& text) { std::ofstream(dir / "answer", std::ios::trunc) << text; }
+    void hang(const std::string& command) { std::ofstream(dir / "hang", std::ios::trunc) << command; }
+    // Whether the engine that recorded its number has ended (or is a
+    // zombie no one waits for), within two seconds.
+    bool engine_ended() {
+        const std::string pid = slurp(dir / "pid");
+        for (int i = 0; i < 200; ++i) {
+            std::ifstream stat("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
+            std::string line;
+            if (!std::getline(stat, line)) return true;
+            const std::size_t close = line.rfind(')');
+            if (close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z') return true;
+            ::usleep(10'000);
+        }
+        return false;
+    }
     std::filesystem::path dir;
 };

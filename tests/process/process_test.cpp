@@ -2,6 +2,10 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
 
 #include <filesystem>
 #include <set>
@@ -152,6 +156,84 @@ TEST(Process, PipesDoNotLeakIntoConcurrentChildren) {
     }
     stop = true;
     for (auto& t : spinners) t.join();
+}
+
+// ------------------------------------------------------------ time limits
+
+using std::chrono::milliseconds;
+
+struct Timed {
+    Output out;
+    milliseconds took;
+};
+
+Timed run_timed(Command c, milliseconds limit) {
+    c.time_limit = limit;
+    const auto start = std::chrono::steady_clock::now();
+    Output out = run_ok(c);
+    return {out, std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start)};
+}
+
+// Children that never end on their own: busy in a sleep, stopped by a
+// signal, or gone quiet with their streams closed. Each is killed once its
+// limit has passed, and what it wrote before stays.
+TEST(ProcessTimeLimit, ChildThatOutlivesItsLimitIsKilled) {
+    const char* scripts[] = {
+        "echo early; sleep 30",
+        "echo early; kill -STOP $$; echo never",
+        "echo early; exec >&- 2>&-; sleep 30",
+    };
+    for (const char* script : scripts) {
+        for (bool group : {false, true}) {
+            Command c = shell(script);
+            c.own_group = group;
+            auto [out, took] = run_timed(c, milliseconds(300));
+            EXPECT_TRUE(out.timed_out) << script;
+            EXPECT_TRUE(out.status.signaled) << script;
+            EXPECT_EQ(out.status.signal, SIGKILL) << script;
+            EXPECT_EQ(out.out, "early\n") << script;
+            EXPECT_GE(took.count(), 300) << script;
+            EXPECT_LT(took.count(), 5000) << script;
+        }
+    }
+}
+
+TEST(ProcessTimeLimit, ChildWithinItsLimitIsNotTouched) {
+    auto [out, took] = run_timed(shell("printf ok; exit 4"), milliseconds(20'000));
+    EXPECT_FALSE(out.timed_out);
+    EXPECT_EQ(out.status.text(), "exit code: 4");
+    EXPECT_EQ(out.out, "ok");
+    EXPECT_LT(took.count(), 5000);
+}
+
+// Whether a process is gone: no longer there, or a zombie waiting for a
+// parent that is not this test.
+bool ended(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
+}
+
+bool ends_soon(const std::string& pid) {
+    for (int i = 0; i < 200 && !ended(pid); ++i) ::usleep(10'000);
+    return ended(pid);
+}
+
+// A child of its own group takes the processes it started with it; one in
+// this process's group goes alone.
+TEST(ProcessTimeLimit, OwnGroupEndsWithEverythingItStarted) {
+    for (bool group : {true, false}) {
+        Command c = shell("sleep 30 >/dev/null 2>&1 & echo $!; wait");
+        c.own_group = group;
+        auto [out, took] = run_timed(c, milliseconds(300));
+        ASSERT_TRUE(out.timed_out);
+        const std::string grandchild = out.out.substr(0, out.out.find('\n'));
+        ASSERT_FALSE(grandchild.empty());
+        EXPECT_EQ(ends_soon(grandchild), group) << grandchild;
+        if (!group) ::kill(std::stoi(grandchild), SIGKILL);
+    }
 }
 
 }  // namespace
