@@ -149,8 +149,16 @@ class Brisnel:
         self.alive()
         path = os.path.join(self.out_dir, name or ".last-shot.png")
         x, y = self.origin
-        run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (self.size + (x, y)), "+repage", path)
-        return Image.open(path).convert("RGB")
+        # Under a loaded machine import now and then leaves a picture that
+        # cannot be decoded; a second shot is taken before giving up.
+        for attempt in range(3):
+            run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (self.size + (x, y)), "+repage", path)
+            try:
+                return Image.open(path).convert("RGB")
+            except (OSError, SyntaxError) as error:
+                if attempt == 2:
+                    fail("the screenshot %s cannot be read: %s" % (path, error))
+                time.sleep(0.2)
 
     def click(self, x, y, button=1):
         """A click at window point (x, y), held as long as a hand would, so that
