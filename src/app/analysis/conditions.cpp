@@ -206,12 +206,6 @@ namespace {
 
 std::string decimals_text(int n) { return std::to_string(n) + " 桁"; }
 
-std::optional<int> read_decimals(std::string_view typed) {
-    const std::optional<int> n = hints::read_length(typed);
-    if (!n || *n == 0) return std::nullopt;
-    return n;
-}
-
 void decimals_row(std::optional<std::uint8_t>& decimals) {
     ImGui::PushID("decimals");
     ui::text("小数点以下");
@@ -222,7 +216,7 @@ void decimals_row(std::optional<std::uint8_t>& decimals) {
     if (decimals && *decimals > 0) {
         ImGui::SameLine();
         int count = std::min<int>(*decimals, kMaxDecimals);
-        if (ui::drag_count("##count", count, 1, kMaxDecimals, 0.25f, 70.0f, decimals_text, read_decimals))
+        if (ui::drag_count("##count", count, 1, kMaxDecimals, 0.25f, 70.0f, decimals_text, hints::read_length))
             decimals = static_cast<std::uint8_t>(count);
     }
     ImGui::PopID();

@@ -53,8 +53,10 @@ void boxed_text(std::string_view text, ImVec2 size, bool hover_full) {
     if (hover_full) ui::hover_text(text);
     const float pad = ImGui::GetStyle().FramePadding.x;
     const float y = at.y + (size.y - ImGui::GetTextLineHeight()) * 0.5f;
+    // The clip reaches the box's bottom: a glyph that passes the line's
+    // height is not cut.
     const ImVec2 min(at.x + pad, y);
-    const ImVec2 max(at.x + size.x - pad, y + ImGui::GetTextLineHeight());
+    const ImVec2 max(at.x + size.x - pad, at.y + size.y);
     ui::ellipsis_text(ImGui::GetWindowDrawList(), min, max, max.x, text);
 }
 
@@ -83,7 +85,7 @@ bool group_button(const LayoutGroup& group, const Rules& rules, std::size_t inde
     const ImVec2 lines[] = {ImVec2(at.x + pad, top), ImVec2(at.x + pad, top + line + 4.0f)};
     const std::string_view texts[] = {first, second};
     for (int k = 0; k < 2; ++k) {
-        const ImVec2 max(end.x - pad, lines[k].y + line);
+        const ImVec2 max(end.x - pad, lines[k].y + line + 4.0f);
         ImGui::PushStyleColor(ImGuiCol_Text, ink);
         ui::ellipsis_text(list, lines[k], max, max.x, texts[k]);
         ImGui::PopStyleColor();
@@ -118,7 +120,7 @@ bool field_choice(std::string& field, std::size_t group, std::size_t column, con
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     const ImVec2 min(at.x + pad.x, at.y + pad.y);
-    const ImVec2 max(at.x + width - ImGui::GetFrameHeight() - pad.x, at.y + pad.y + ImGui::GetTextLineHeight());
+    const ImVec2 max(at.x + width - ImGui::GetFrameHeight() - pad.x, at.y + ImGui::GetFrameHeight());
     ui::ellipsis_text(list, min, max, max.x, field.empty() ? std::string_view("未設定") : std::string_view(field));
     ImGui::SetNextItemWidth(width);
     if (ImGui::BeginCombo("##field", "")) {
