@@ -18,9 +18,6 @@ namespace colour = ui::colour;
 
 namespace {
 
-constexpr std::string_view kConditionHelp =
-    "半角の文字種と固定桁数（任意は0）を指定。桁別指定は A＝英字、9＝数字、- / _ は記号。金額・料率は「書式」で指定。"
-    "列境界がある数字・金額・料率の空欄では、0の印字を確認します。空欄からの変更は個別採用のみ。";
 constexpr std::size_t kMaxLength = 64;
 constexpr std::size_t kMaxPattern = 64;
 constexpr int kMaxDecimals = 12;
@@ -60,7 +57,7 @@ void kind_selector(hints::Hint& hint) {
         }
         ImGui::EndCombo();
     }
-    ui::hover_text(kConditionHelp);
+    ui::hover_text(hints::kConditionHelp);
 }
 
 void pattern_field(hints::Hint& hint) {
@@ -70,11 +67,11 @@ void pattern_field(hints::Hint& hint) {
     if (ImGui::InputTextWithHint("##pattern", "例 AA9A", buffer, sizeof buffer, ImGuiInputTextFlags_CallbackEdit,
                                  limit_pattern))
         hint.pattern = buffer;
-    ui::hover_text(kConditionHelp);
+    ui::hover_text(hints::kConditionHelp);
     if (!hint.valid()) {
         ImGui::SameLine();
         ui::text("要入力", {colour::review});
-        ui::hover_text(kConditionHelp);
+        ui::hover_text(hints::kConditionHelp);
     }
 }
 
@@ -83,7 +80,7 @@ void length_field(hints::Hint& hint) {
     if (ui::drag_count("##length", length, 0, static_cast<int>(kMaxLength), 0.25f, 70.0f, hints::length_text,
                        hints::read_length))
         hint.length = static_cast<std::uint8_t>(length);
-    ui::hover_text(kConditionHelp);
+    ui::hover_text(hints::kConditionHelp);
 }
 
 void verify_all_box(hints::Hint& hint) {

@@ -25,6 +25,12 @@ namespace hints {
 using Hint = brisnel::analysis::hints::Hint;
 using Kind = brisnel::analysis::hints::Kind;
 
+// What a condition asks for, shown on hover over its fields and over the
+// heading of the column that holds them.
+inline constexpr std::string_view kConditionHelp =
+    "半角の文字種と固定桁数（任意は0）を指定。桁別指定は A＝英字、9＝数字、- / _ は記号。金額・料率は「書式」で指定。"
+    "列境界がある数字・金額・料率の空欄では、0の印字を確認します。空欄からの変更は個別採用のみ。";
+
 // The kinds in the order the kind selector offers them.
 inline constexpr Kind kKindOrder[] = {Kind::any,    Kind::digits,       Kind::amount, Kind::rate,   Kind::letters,
                                       Kind::circle, Kind::alphanumeric, Kind::code,   Kind::pattern};

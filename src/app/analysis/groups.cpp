@@ -36,9 +36,6 @@ constexpr std::string_view kBuiltInNames[] = {
 
 constexpr float kListWidth = 235.0f;
 const ImVec2 kGroupButton{225.0f, 57.0f};
-constexpr std::string_view kConditionHeadingHelp =
-    "半角の文字種と固定桁数（任意は0）を指定。桁別指定は A＝英字、9＝数字、- / _ は記号。金額・料率は「書式」で指定。"
-    "列境界がある数字・金額・料率の空欄では、0の印字を確認します。空欄からの変更は個別採用のみ。";
 
 bool qualifies(const std::string& text) {
     if (trim(text).empty() || text.find_first_of("\t\n\r") != std::string::npos) return false;
@@ -158,7 +155,7 @@ void grid_headings() {
     for (int c = 0; c < 5; ++c) {
         ImGui::TableSetColumnIndex(c);
         ui::text(headings[c], {colour::accent, 0.0f, true});
-        if (c == 4) ui::hover_text(kConditionHeadingHelp);
+        if (c == 4) ui::hover_text(hints::kConditionHelp);
     }
 }
 
