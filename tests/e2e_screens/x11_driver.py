@@ -203,6 +203,21 @@ class Brisnel:
         wait_for(what, look, seconds, every=0.1)
         return found[0]
 
+    def click_until(self, x, y, what, check, tries=4, seconds=5.0):
+        """Clicks at (x, y) until a screenshot passes check(image); the image.
+        On a loaded machine a click now and then reaches no frame, so one that
+        shows nothing within `seconds` is given again. Only for clicks that
+        open something, where a second click is harmless while nothing shows."""
+        for _ in range(tries):
+            self.click(x, y)
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                image = self.shot()
+                if check(image):
+                    return image
+                time.sleep(0.1)
+        fail("timed out waiting for " + what)
+
     def stop(self):
         if self.child and self.child.poll() is None:
             self.child.terminate()
