@@ -70,6 +70,19 @@ void title_box(const std::string& title) {
     ui::hover_text(title);
 }
 
+// A label in line with the round buttons beside it.
+void label(const char* text) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text);
+    ImGui::SameLine();
+}
+
+// A cell's text at the height of the title box's text.
+void cell_text(std::string_view text, ImU32 colour = 0) {
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (kTitleBoxHeight - ImGui::GetFontSize()) * 0.5f);
+    ui::text(text, {colour});
+}
+
 void grid(const Preview& preview, bool header) {
     const ImGuiTableFlags flags = ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY |
                                   ImGuiTableFlags_SizingFixedFit;
@@ -84,15 +97,15 @@ void grid(const Preview& preview, bool header) {
         ui::push_index(i);
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
-        ui::text(two_digits(i + 1));
+        cell_text(two_digits(i + 1));
         ImGui::TableNextColumn();
         title_box(preview.headers[i]);
         ImGui::TableNextColumn();
-        if (auto item = preview.proposed(i, header)) ui::text(*item, {colour::accent});
+        if (auto item = preview.proposed(i, header)) cell_text(*item, colour::accent);
         ImGui::TableNextColumn();
         if (header) {
             const std::string text = remark(preview, i);
-            if (!text.empty()) ui::text(text, {colour::muted});
+            if (!text.empty()) cell_text(text, colour::muted);
         }
         ImGui::PopID();
     }
@@ -148,21 +161,18 @@ Result<Shown> Sample::show(std::span<const Profile> profiles) {
 
     ui::text("先頭行と区切りを確認してください。見出しに指定した行だけが列名として設定に残ります。", {colour::muted});
 
-    ui::text("先頭行");
-    ImGui::SameLine();
+    label("先頭行");
     choice("見出しとして使う", header, true);
     ImGui::SameLine();
     choice("データ行（見出しなし）", header, false);
     ImGui::SameLine(0.0f, 24.0f);
-    ui::text("文字コード");
-    ImGui::SameLine();
+    label("文字コード");
     const Encoding unicode = has_bom() ? Encoding::bom : Encoding::utf8;
     bool changed = choice(has_bom() ? "UTF-8（BOMあり）" : "UTF-8", encoding, unicode);
     ImGui::SameLine();
     changed |= choice("CP932", encoding, Encoding::cp932);
     ImGui::SameLine(0.0f, 24.0f);
-    ui::text("区切り");
-    ImGui::SameLine();
+    label("区切り");
     changed |= choice("カンマ", delimiter, Delimiter::comma);
     ImGui::SameLine();
     changed |= choice("タブ", delimiter, Delimiter::tab);
