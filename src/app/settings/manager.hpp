@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/profiles/bundle.hpp"
+#include "app/settings/sample.hpp"
 #include "core/error.hpp"
 #include "store/store.hpp"
 
@@ -17,9 +18,8 @@ namespace brisnel::app::settings {
 using brisnel::analysis::profiles::Bundle;
 using brisnel::analysis::profiles::Profile;
 
-// The open sample dialog and the open export or import review. Their
-// screens hold nothing of their own, so opening one only marks it open.
-struct Sample {};
+// The open export or import review. Its screen holds nothing of its own
+// yet, so opening it only marks it open.
 struct Transfer {};
 
 struct Manager {
@@ -36,14 +36,19 @@ struct Manager {
     // error (the reader's own text for unreadable JSON).
     static Result<Manager> load(store::Store& store);
 
-    // Draws one frame into the current window and performs its actions. True
-    // when the screen is to close ("戻る").
+    // Draws one frame into the current window and performs its actions: the
+    // sample dialog alone while it is open. True when the screen is to close
+    // ("戻る").
     bool show(store::Store& store);
 
     // Takes one file handed in from outside (opened or dropped): a csv or tsv
-    // file as a sample, anything else as a profile bundle. Reports only
-    // through `status`.
+    // file opens the sample dialog on the output tab, anything else is read
+    // as a profile bundle. Reports only through `status`.
     void preview_file(const std::filesystem::path& path);
+
+    // One frame of the open sample dialog; a profile it makes goes to the
+    // editor.
+    void show_sample();
 
     // An editor, a sample dialog or a review is open.
     [[nodiscard]] bool busy() const { return editing || sample || transfer; }
