@@ -118,8 +118,11 @@ Result<Bundle> read_bundle_file(const std::filesystem::path& path) {
     if (bytes.size() > kMaxBundleBytes) return fail("4 MiB を超える設定ファイルです");
     auto bundle = Bundle::read(bytes);
     if (!bundle) return fail(std::move(bundle.error()).context("設定ファイルを解析できません"));
+    // A file of pairs alone holds nothing to import: said so before the
+    // rule that pairs join profiles of the bundle.
+    const bool framed = bundle->schema == 1 && bundle->pairs.size() <= kMaxPairs;
+    if (bundle->profiles.empty() && framed) return fail("設定がありません");
     if (auto checked = bundle->check(); !checked) return fail(checked.error());
-    if (bundle->profiles.empty()) return fail("設定がありません");
     return bundle;
 }
 
