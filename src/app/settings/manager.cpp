@@ -115,7 +115,13 @@ void Manager::preview_file(const std::filesystem::path& path) {
     }
     if (sample_name(path)) {
         read_tab = false;
-        status = "見本ファイルからの出力設定はまだ作成できません";
+        status.clear();
+        auto read = Sample::read(path, bundle.profiles);
+        if (!read) {
+            status = "見本を読み込めません　" + read.error().joined();
+            return;
+        }
+        sample = Sample{std::move(*read)};
         return;
     }
     auto bundle = profiles::read_bundle_file(path);

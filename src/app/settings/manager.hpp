@@ -13,6 +13,7 @@
 #include "analysis/analyze.hpp"
 #include "analysis/profiles/bundle.hpp"
 #include "analysis/rules.hpp"
+#include "app/settings/sample.hpp"
 #include "core/error.hpp"
 #include "platform/dialogs.hpp"
 #include "store/store.hpp"
@@ -27,9 +28,8 @@ using brisnel::analysis::profiles::Bundle;
 using brisnel::analysis::profiles::Pair;
 using brisnel::analysis::profiles::Profile;
 
-// The open sample dialog and the open export or import review. Their
-// screens hold nothing of their own, so opening one only marks it open.
-struct Sample {};
+// The open export or import review. Its screen holds nothing of its own
+// yet, so opening it only marks it open.
 struct Transfer {};
 
 // What the screen needs of the current document, filled by the shell each
@@ -75,8 +75,9 @@ struct Manager {
     // error (the reader's own text for unreadable JSON).
     static Result<Manager> load(store::Store& store);
 
-    // Draws one frame into the current window and performs its actions. True
-    // when the screen is to close ("戻る"). `document` is the current one,
+    // Draws one frame into the current window and performs its actions: the
+    // sample dialog alone while it is open. True when the screen is to close
+    // ("戻る"). `document` is the current one,
     // null when none is open; the file dialogs are asked through `dialogs`.
     bool show(store::Store& store, const Document* document, platform::Dialogs& dialogs);
 
@@ -98,8 +99,8 @@ struct Manager {
     void refresh_pair();
 
     // Takes one file handed in from outside (opened or dropped): a csv or tsv
-    // file as a sample, anything else as a profile bundle. Reports only
-    // through `status`.
+    // file opens the sample dialog on the output tab, anything else is read
+    // as a profile bundle. Reports only through `status`.
     void preview_file(const std::filesystem::path& path);
 
     // A new profile of that body (a new id, edition 1, no owner or name, in
@@ -109,6 +110,10 @@ struct Manager {
     // A reading profile made of the document's formats as analysed now,
     // opened in the editor; the status says why when there is none.
     void create_from(const Document& document);
+
+    // One frame of the open sample dialog; a profile it makes goes to the
+    // editor.
+    void show_sample();
 
     // An editor, a sample dialog or a review is open.
     [[nodiscard]] bool busy() const { return editing || sample || transfer; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <imgui.h>
@@ -260,10 +261,26 @@ bool main_page(Manager& m, const Document* document, platform::Dialogs& dialogs)
 
 }  // namespace
 
+void Manager::show_sample() {
+    auto shown = sample->show(bundle.profiles);
+    if (!shown) {
+        status = shown.error().joined();
+        return;
+    }
+    if (std::holds_alternative<Stay>(*shown)) return;
+    if (auto* made = std::get_if<Profile>(&*shown)) editing = std::move(*made);
+    sample.reset();
+    repaint = true;
+}
+
 bool Manager::show(store::Store& store, const Document* document, platform::Dialogs& dialogs) {
     status_line(*this);
     // The sample dialog, then a review, then the editor, else the main page.
-    if (sample || transfer) return false;
+    if (sample) {
+        show_sample();
+        return false;
+    }
+    if (transfer) return false;
     if (editing) {
         editor_bar(*this, store);
         return false;
