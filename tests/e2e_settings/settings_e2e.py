@@ -53,6 +53,24 @@ def profile(n):
                                "fields": ["明細コード", "金額"]}]}}
 
 
+def home(im):
+    return matches(im.getpixel(HOME_OPEN_BUTTON), ACCENT, 4)
+
+
+def visit(app, what, boxes, name):
+    """From the home card, Ctrl+Comma until the page shows `boxes` filled
+    boxes across it, photographed as `name`, then 戻る back home."""
+    app.start()
+    app.wait_screen("the home card", home)
+    app.key("ctrl+comma")
+    image = app.wait_screen(what, lambda im: len(bands(im)) == boxes)
+    app.shot(name)
+    print("%s: rows %s" % (what, bands(image)))
+    app.click(*back_button(image))
+    app.wait_screen("the home card again", home)
+    app.stop()
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -60,29 +78,12 @@ def main():
     fresh_screens(out_dir)
     app = Brisnel(exe, out_dir)
     try:
-        app.start()
-        app.wait_screen("the home card", lambda im: matches(im.getpixel(HOME_OPEN_BUTTON), ACCENT, 4))
-        app.key("ctrl+comma")
-        image = app.wait_screen("the empty tab's box", lambda im: len(bands(im)) == 1)
-        app.shot("settings-empty.png")
-        print("empty store: box at rows %s" % (bands(image),))
-        app.click(*back_button(image))
-        app.wait_screen("the home card again", lambda im: matches(im.getpixel(HOME_OPEN_BUTTON), ACCENT, 4))
-        app.shot("settings-back.png")
-        app.stop()
-
+        visit(app, "the empty tab's box", 1, "settings-empty.png")
         catalogue = json.dumps({"schema": 1, "profiles": [profile(0), profile(1)], "pairs": []},
                                ensure_ascii=False, separators=(",", ":"))
         subprocess.run(["sqlite3", app.db, "INSERT INTO profile_catalog VALUES(1, 1, '%s')" % catalogue],
                        check=True)
-        app.start()
-        app.wait_screen("the home card", lambda im: matches(im.getpixel(HOME_OPEN_BUTTON), ACCENT, 4))
-        app.key("ctrl+comma")
-        image = app.wait_screen("two cards", lambda im: len(bands(im)) == 2)
-        app.shot("settings-cards.png")
-        print("two profiles: cards at rows %s" % (bands(image),))
-        app.click(*back_button(image))
-        app.wait_screen("the home card again", lambda im: matches(im.getpixel(HOME_OPEN_BUTTON), ACCENT, 4))
+        visit(app, "two cards", 2, "settings-cards.png")
     finally:
         app.stop()
         app.remove_home()
