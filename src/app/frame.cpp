@@ -156,6 +156,20 @@ void editor_screen(App& app) {
     if (close) close_editor(app);
 }
 
+// What the settings manager sees of the current document.
+settings::Document manager_document(Doc& doc) {
+    settings::Document d;
+    d.name = doc.name();
+    d.rules = &doc.rules;
+    d.panel = &doc.panel;
+    d.work = &doc.work;
+    d.sheets = &doc.sheets;
+    d.pages = doc.pages;
+    d.error = doc.error;
+    d.save_error = doc.save_error;
+    return d;
+}
+
 void manager_screen(App& app) {
     app.poll();
     store::Store* db = app.open_store();
@@ -163,12 +177,16 @@ void manager_screen(App& app) {
         app.manager.reset();
         return;
     }
+    std::optional<settings::Document> document;
+    if (app.current < app.docs.size()) document = manager_document(app.docs[app.current]);
+    platform::Dialogs& dialogs = app.host.dialogs ? *app.host.dialogs : platform::native_dialogs();
     begin_panel("##settings", ui::remaining_area(), central_margin(), colour::white);
     ui::Beneath beneath;
     beneath.begin();
-    const bool close = app.manager->show(*db);
+    const bool close = app.manager->show(*db, document ? &*document : nullptr, dialogs);
     paint_corner(beneath, app.picture);
     end_panel();
+    if (!close && std::exchange(app.manager->repaint, false)) app.repaint.request();
     if (close) {
         app.manager.reset();
         if (app.current < app.docs.size() && app.docs[app.current].panel.shown) app.view = ViewMode::SideBySide;

@@ -204,14 +204,15 @@ TEST_F(ManagerSample, SampleFileOpensTheDialogAndItsProfileGoesToTheEditor) {
     EXPECT_EQ(m.sample->parsed->headers, (std::vector<std::string>{"金額", "名称"}));
 
     Headless ui;
-    const std::string drawn = ui.frame([&] { EXPECT_FALSE(m.show(store())); });
+    platform::FakeDialogs dialogs;
+    const std::string drawn = ui.frame([&] { EXPECT_FALSE(m.show(store(), nullptr, dialogs)); });
     EXPECT_NE(drawn.find("見本CSVから出力設定を作成"), std::string::npos);
     EXPECT_EQ(drawn.find("戻る"), std::string::npos);  // nothing else while the dialog is open
     ui.frame([&] {
         press(shell_button("列対応を編集"));
-        m.show(store());
+        m.show(store(), nullptr, dialogs);
     });
-    ui.frame([&] { m.show(store()); });
+    ui.frame([&] { m.show(store(), nullptr, dialogs); });
     EXPECT_FALSE(m.sample);
     ASSERT_TRUE(m.editing);
     EXPECT_EQ(m.editing->name, "取込用");
