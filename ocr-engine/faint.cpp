@@ -18,6 +18,16 @@ constexpr std::size_t max_component = 16'384;
 // Faint components: grey from 165 up to this level seeds a component.
 constexpr int faint_seed_lightest = 225;
 
+// Whether a pixel of columns x0..x1 - 1 and rows y0..y1 - 1 lies at or
+// below the given level.
+template <typename Source>
+bool holds_ink(const Source& src, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int level) {
+    for (std::int32_t y = y0; y < y1; ++y)
+        for (std::int32_t x = x0; x < x1; ++x)
+            if (src(x, y) <= level) return true;
+    return false;
+}
+
 }  // namespace
 
 void enhance_faint_components(Image& image) {
@@ -153,6 +163,11 @@ void normalize_contrast(Image& image, bool column_mode) {
             if (white < 200 || std::min(white, 255) - std::min(black, 255) < needed_contrast) continue;
 
             if (black >= 100) {
+                // The window reaches half a tile beyond the tile on every
+                // side, so the fringe of print above or below lends a tile of
+                // bare paper a black point; stretching that tile would only
+                // turn its grain and shading into blotches.
+                if (!holds_ink(src, tx, ty, tile_right, tile_bottom, std::min(white, 255) - needed_contrast)) continue;
                 for (std::int32_t y = ty; y < tile_bottom; ++y)
                     for (std::int32_t x = tx; x < tile_right; ++x)
                         dst(x, y) = static_cast<std::uint8_t>(std::clamp((src(x, y) - black) * 255 / (white - black), 0, 255));
