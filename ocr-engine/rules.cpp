@@ -56,6 +56,7 @@ public:
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
     }
     std::uint8_t px(std::int32_t x, std::int32_t y) const { return image_.pixels[index(x, y)]; }
+    const std::uint8_t* row(std::int32_t y) const { return image_.pixels.data() + index(0, y); }
     std::uint8_t& mask(std::int32_t x, std::int32_t y) { return mask_[index(x, y)]; }
     std::uint8_t mask(std::int32_t x, std::int32_t y) const { return mask_[index(x, y)]; }
     std::vector<std::uint8_t>& mask_data() { return mask_; }
@@ -68,36 +69,43 @@ private:
     std::vector<std::uint8_t> mask_;
 };
 
-ColumnStats column_stats(const Pages& page, std::int32_t x, std::int32_t band_top) {
-    ColumnStats st;
-    const std::int32_t width = page.width();
-    for (std::int32_t row = 0; row < band_height; ++row) {
-        const std::uint8_t p = page.px(x, band_top + row);
-        if (p < 204) ++st.dark;
-        if (p <= 174) {
-            ++st.run;
-            if (x >= 3 && x <= width - 4 && page.px(x - 3, band_top + row) > 216 &&
-                page.px(x + 3, band_top + row) > 216)
-                ++st.thin;
-        } else if (st.run > 0) {
-            const std::int32_t gap = row - st.last_end;
-            if (st.run > 7 || st.last_end < 0 || gap < 3 || gap > 13) {
-                st.regular = 0;
-            } else {
-                st.regular = std::abs(gap - st.last_gap) < 3 ? st.regular + 1 : 1;
-                if (st.regular == 1) st.seq_start = st.last_end;
-                if (st.regular > st.best) {
-                    st.best = st.regular;
-                    st.best_start = st.seq_start;
-                    st.best_end = row;
-                }
-                st.last_gap = gap;
+// Adds one pixel of a band to its column's counters; rows come in order.
+// line is the pixel's row of the page, x its column, row its row within
+// the band.
+void count_pixel(ColumnStats& st, const std::uint8_t* line, std::int32_t x, std::int32_t width, std::int32_t row) {
+    const std::uint8_t p = line[x];
+    if (p < 204) ++st.dark;
+    if (p <= 174) {
+        ++st.run;
+        if (x >= 3 && x <= width - 4 && line[x - 3] > 216 && line[x + 3] > 216) ++st.thin;
+    } else if (st.run > 0) {
+        const std::int32_t gap = row - st.last_end;
+        if (st.run > 7 || st.last_end < 0 || gap < 3 || gap > 13) {
+            st.regular = 0;
+        } else {
+            st.regular = std::abs(gap - st.last_gap) < 3 ? st.regular + 1 : 1;
+            if (st.regular == 1) st.seq_start = st.last_end;
+            if (st.regular > st.best) {
+                st.best = st.regular;
+                st.best_start = st.seq_start;
+                st.best_end = row;
             }
-            st.last_end = row;
-            st.run = 0;
+            st.last_gap = gap;
         }
+        st.last_end = row;
+        st.run = 0;
     }
-    return st;
+}
+
+// The counters of every column of the band, gathered row by row so that
+// the page is read along its rows.
+void band_stats(const Pages& page, std::int32_t band_top, std::vector<ColumnStats>& stats) {
+    const std::int32_t width = page.width();
+    std::fill(stats.begin(), stats.end(), ColumnStats{});
+    for (std::int32_t row = 0; row < band_height; ++row) {
+        const std::uint8_t* line = page.row(band_top + row);
+        for (std::int32_t x = 0; x < width; ++x) count_pixel(stats[static_cast<std::size_t>(x)], line, x, width, row);
+    }
 }
 
 // Stage 1: thin vertical segments per band; returns the grid-page flag.
@@ -107,7 +115,7 @@ bool find_segments(const Pages& page, std::vector<RuleSegment>& segments) {
     bool grid = false;
     std::vector<ColumnStats> stats(static_cast<std::size_t>(width));
     for (std::int32_t band_top = 0; band_top + band_height <= height; band_top += band_step) {
-        for (std::int32_t x = 0; x < width; ++x) stats[static_cast<std::size_t>(x)] = column_stats(page, x, band_top);
+        band_stats(page, band_top, stats);
         const auto at = [&](std::int32_t x) -> const ColumnStats& { return stats[static_cast<std::size_t>(x)]; };
         const auto dotted_column = [&](std::int32_t x) { return at(x).best >= 6 && at(x).thin >= 9; };
 
@@ -244,17 +252,17 @@ struct LongRuleSettings {
     std::int32_t divisor;
 };
 
-// Stage 3 along one direction. Lines are rows (horizontal) or columns.
-void mark_long_rules(Pages& page, const LongRuleSettings& s, bool horizontal) {
-    const std::int32_t lines = horizontal ? page.height() : page.width();
-    const std::int32_t length = horizontal ? page.width() : page.height();
-    const std::uint8_t value = horizontal ? mark_horizontal : mark_vertical;
+// Stage 3 along the rows of a picture whose rows are the lines searched:
+// the page itself for horizontal rules, the page turned over its diagonal
+// for vertical ones, so that the pixels are read in memory order either
+// way. mark(line, pos) is the mask byte of that pixel of the page.
+template <typename Mark>
+void mark_long_rules(const Image& picture, const LongRuleSettings& s, std::uint8_t value, Mark mark) {
+    const auto lines = static_cast<std::int32_t>(picture.height);
+    const auto length = static_cast<std::int32_t>(picture.width);
     const std::int32_t min_length = std::max(length / s.divisor, 60);
     const auto px = [&](std::int32_t line, std::int32_t pos) {
-        return horizontal ? page.px(pos, line) : page.px(line, pos);
-    };
-    const auto mark = [&](std::int32_t line, std::int32_t pos) -> std::uint8_t& {
-        return horizontal ? page.mask(pos, line) : page.mask(line, pos);
+        return picture.pixels[static_cast<std::size_t>(line) * picture.width + static_cast<std::size_t>(pos)];
     };
     const std::int32_t T = s.thickness;
 
@@ -319,6 +327,26 @@ void mark_long_rules(Pages& page, const LongRuleSettings& s, bool horizontal) {
         }
         if (first >= 0) take_run(line, first, last, dark, pieces);
     }
+}
+
+// The page turned over its diagonal: row x of the result is column x of
+// the page. Done in square blocks so that both sides are read and written
+// along cache lines.
+Image transposed(const Image& page) {
+    constexpr std::uint32_t block = 64;
+    Image out(page.height, page.width);
+    for (std::uint32_t y0 = 0; y0 < page.height; y0 += block) {
+        const std::uint32_t y1 = std::min(y0 + block, page.height);
+        for (std::uint32_t x0 = 0; x0 < page.width; x0 += block) {
+            const std::uint32_t x1 = std::min(x0 + block, page.width);
+            for (std::uint32_t y = y0; y < y1; ++y) {
+                const std::uint8_t* from = page.pixels.data() + static_cast<std::size_t>(y) * page.width;
+                std::uint8_t* to = out.pixels.data() + y;
+                for (std::uint32_t x = x0; x < x1; ++x) to[static_cast<std::size_t>(x) * page.height] = from[x];
+            }
+        }
+    }
+    return out;
 }
 
 // Stage 4: whiten every marked pixel and rejoin strokes that crossed a thin rule.
@@ -408,8 +436,11 @@ bool remove_rules(Image& image, std::int32_t skew) {
         s.mark_below = 250;
     }
     s.divisor = grid ? 10 : 22;
-    mark_long_rules(page, s, true);
-    if (!grid) mark_long_rules(page, s, false);
+    mark_long_rules(image, s, mark_horizontal,
+                    [&](std::int32_t line, std::int32_t pos) -> std::uint8_t& { return page.mask(pos, line); });
+    if (!grid)
+        mark_long_rules(transposed(image), s, mark_vertical,
+                        [&](std::int32_t line, std::int32_t pos) -> std::uint8_t& { return page.mask(line, pos); });
 
     whiten(page, s.thickness);
     return grid;
