@@ -8,6 +8,7 @@
 
 #include "glyph.hpp"
 #include "levels.hpp"
+#include "tally.hpp"
 
 namespace brisnel::ocr_engine {
 
@@ -140,23 +141,24 @@ void normalize_contrast(Image& image, bool column_mode) {
         return image.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
     };
 
-    std::array<std::int32_t, 256> histogram{};
+    LevelTally histogram;
     for (std::int32_t ty = 0; ty < height; ty += 16) {
         const std::int32_t tile_bottom = std::min(ty + 16, height);
         for (std::int32_t tx = 0; tx < width; tx += 48) {
             const std::int32_t tile_right = std::min(tx + 48, width);
             const std::int32_t wx0 = std::max(tx - 24, 0), wx1 = std::min(tile_right + 24, width);
             const std::int32_t wy0 = std::max(ty - 8, 0), wy1 = std::min(tile_bottom + 8, height);
-            histogram.fill(0);
+            histogram.clear();
             for (std::int32_t y = wy0; y < wy1; ++y)
-                for (std::int32_t x = wx0; x < wx1; ++x) ++histogram[static_cast<std::size_t>(src(x, y))];
+                histogram.add(copy.data() + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(wx0),
+                              static_cast<std::size_t>(wx1 - wx0));
             const std::int32_t n = (wx1 - wx0) * (wy1 - wy0);
             const std::int32_t black_count = std::max(5, n / 200);
             const std::int32_t white_count = 3 * n / 4;
             int black = 256, white = 256;
             std::int32_t cumulative = 0;
             for (int level = 0; level < 256; ++level) {
-                cumulative += histogram[static_cast<std::size_t>(level)];
+                cumulative += static_cast<std::int32_t>(histogram.at(level));
                 if (black == 256 && cumulative >= black_count) black = level;
                 if (white == 256 && cumulative >= white_count) white = level;
             }
