@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace brisnel::ocr_engine {
@@ -68,6 +69,24 @@ private:
     std::int32_t height_;
     std::vector<std::uint8_t> mask_;
 };
+
+// Eight bytes of the page at once, for skipping over plain paper.
+std::uint64_t eight_bytes(const std::uint8_t* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+constexpr std::uint64_t every_byte = 0x0101010101010101u;
+
+// Whether one of eight bytes lies below 220: whether one of their
+// complements exceeds 35. Adding 92 lifts a complement above 127 exactly
+// when it exceeds 35; a complement above 127 shows in its top bit anyway,
+// so a carry it passes on to the next byte cannot hide anything.
+bool any_below_220(std::uint64_t bytes) {
+    const std::uint64_t complement = ~bytes;
+    return (((complement + 92 * every_byte) | complement) & (0x80 * every_byte)) != 0;
+}
 
 // Adds one pixel of a band to its column's counters; rows come in order.
 // line is the pixel's row of the page, x its column, row its row within
@@ -308,9 +327,13 @@ void mark_long_rules(const Image& picture, const LongRuleSettings& s, std::uint8
     };
 
     for (std::int32_t line = 0; line < lines; ++line) {
+        const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(line) * picture.width;
         std::int32_t first = -1, last = -1, dark = 0, pieces = 0;
         for (std::int32_t pos = 0; pos < length; ++pos) {
-            if (px(line, pos) >= 220) continue;
+            // Only pixels below 220 take part in a run.
+            while (pos + 8 <= length && !any_below_220(eight_bytes(row + pos))) pos += 8;
+            if (pos >= length) break;
+            if (row[pos] >= 220) continue;
             if (first >= 0 && pos - last > 9) {
                 take_run(line, first, last, dark, pieces);
                 first = -1;
@@ -329,23 +352,42 @@ void mark_long_rules(const Image& picture, const LongRuleSettings& s, std::uint8
     }
 }
 
-// The page turned over its diagonal: row x of the result is column x of
-// the page. Done in square blocks so that both sides are read and written
-// along cache lines.
-Image transposed(const Image& page) {
-    constexpr std::uint32_t block = 64;
-    Image out(page.height, page.width);
-    for (std::uint32_t y0 = 0; y0 < page.height; y0 += block) {
-        const std::uint32_t y1 = std::min(y0 + block, page.height);
-        for (std::uint32_t x0 = 0; x0 < page.width; x0 += block) {
-            const std::uint32_t x1 = std::min(x0 + block, page.width);
-            for (std::uint32_t y = y0; y < y1; ++y) {
-                const std::uint8_t* from = page.pixels.data() + static_cast<std::size_t>(y) * page.width;
-                std::uint8_t* to = out.pixels.data() + y;
-                for (std::uint32_t x = x0; x < x1; ++x) to[static_cast<std::size_t>(x) * page.height] = from[x];
-            }
+// Turns the 8 x 8 bytes at source (rows stride bytes apart) over their
+// diagonal into target (rows target_stride apart): three rounds of swapping
+// the off-diagonal halves of 2 x 2, 4 x 4 and 8 x 8 blocks.
+void transpose_eight(const std::uint8_t* source, std::size_t stride, std::uint8_t* target, std::size_t target_stride) {
+    std::uint64_t rows[8];
+    for (std::size_t i = 0; i < 8; ++i) rows[i] = eight_bytes(source + i * stride);
+    constexpr std::uint64_t masks[3] = {0x00ff00ff00ff00ffu, 0x0000ffff0000ffffu, 0x00000000ffffffffu};
+    for (std::size_t round = 0; round < 3; ++round) {
+        const std::size_t apart = std::size_t{1} << round;
+        const unsigned shift = 8u << round;
+        for (std::size_t i = 0; i < 8; ++i) {
+            if (i & apart) continue;
+            const std::uint64_t swap = ((rows[i] >> shift) ^ rows[i + apart]) & masks[round];
+            rows[i + apart] ^= swap;
+            rows[i] ^= swap << shift;
         }
     }
+    for (std::size_t i = 0; i < 8; ++i) std::memcpy(target + i * target_stride, &rows[i], 8);
+}
+
+// The page turned over its diagonal: row x of the result is column x of
+// the page. Turned in blocks of 8 x 8 bytes so that both sides are read
+// and written eight bytes at a time; the edges that do not fill a block are
+// copied byte by byte.
+Image transposed(const Image& page) {
+    Image out(page.height, page.width);
+    const std::size_t width = page.width;
+    const std::size_t height = page.height;
+    const std::uint8_t* from = page.pixels.data();
+    std::uint8_t* to = out.pixels.data();
+    const std::size_t full_rows = height - height % 8;
+    const std::size_t full_columns = width - width % 8;
+    for (std::size_t y = 0; y < full_rows; y += 8)
+        for (std::size_t x = 0; x < full_columns; x += 8) transpose_eight(from + y * width + x, width, to + x * height + y, height);
+    for (std::size_t y = 0; y < height; ++y)
+        for (std::size_t x = y < full_rows ? full_columns : 0; x < width; ++x) to[x * height + y] = from[y * width + x];
     return out;
 }
 
@@ -355,8 +397,11 @@ void whiten(Pages& page, std::int32_t T) {
     const std::int32_t height = page.height();
     const std::int32_t reach = std::max(6, T) + 1;
     for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* marks = &page.mask(0, y);
         for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint8_t m = page.mask(x, y);
+            while (x + 8 <= width && eight_bytes(marks + x) == 0) x += 8;
+            if (x >= width) break;
+            const std::uint8_t m = marks[x];
             if (m == 0) continue;
             page.image().pixels[page.index(x, y)] = 255;
             if (m != mark_horizontal && m != mark_vertical) continue;
