@@ -29,6 +29,50 @@ bool holds_ink(const Source& src, std::int32_t x0, std::int32_t y0, std::int32_t
     return false;
 }
 
+// The darkest pixel of each half tile (24 x 8 pixels) of the page, cut at
+// its edges.
+class CellMinima {
+public:
+    static constexpr std::int32_t cell_width = 24;
+    static constexpr std::int32_t cell_height = 8;
+
+    CellMinima(const std::vector<std::uint8_t>& pixels, std::uint32_t width, std::uint32_t height)
+        : columns_((static_cast<std::int32_t>(width) + cell_width - 1) / cell_width),
+          rows_((static_cast<std::int32_t>(height) + cell_height - 1) / cell_height),
+          minima_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 255) {
+        std::vector<std::uint8_t> column(width);
+        for (std::int32_t cy = 0; cy < rows_; ++cy) {
+            std::fill(column.begin(), column.end(), std::uint8_t{255});
+            const auto y0 = static_cast<std::uint32_t>(cy * cell_height);
+            for (std::uint32_t y = y0; y < std::min(y0 + cell_height, height); ++y) {
+                const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
+                for (std::uint32_t x = 0; x < width; ++x) column[x] = std::min(column[x], row[x]);
+            }
+            std::uint8_t* cells = minima_.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(columns_);
+            for (std::uint32_t x = 0; x < width; ++x) {
+                std::uint8_t& cell = cells[x / cell_width];
+                cell = std::min(cell, column[x]);
+            }
+        }
+    }
+
+    // The darkest pixel of columns x0..x1 - 1 and rows y0..y1 - 1, whose
+    // edges lie on cell edges or the page's.
+    int over(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const {
+        int darkest = 255;
+        for (std::int32_t cy = y0 / cell_height; cy < (y1 + cell_height - 1) / cell_height; ++cy)
+            for (std::int32_t cx = x0 / cell_width; cx < (x1 + cell_width - 1) / cell_width; ++cx)
+                darkest = std::min<int>(darkest, minima_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(columns_) +
+                                                         static_cast<std::size_t>(cx)]);
+        return darkest;
+    }
+
+private:
+    std::int32_t columns_;
+    std::int32_t rows_;
+    std::vector<std::uint8_t> minima_;
+};
+
 }  // namespace
 
 void enhance_faint_components(Image& image) {
@@ -141,6 +185,10 @@ void normalize_contrast(Image& image, bool column_mode) {
         return image.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
     };
 
+    // A window none of whose pixels lies the needed contrast below white
+    // cannot pass the test below; the darkest pixel of each half tile tells
+    // which windows those are without counting their levels.
+    const CellMinima darkest(copy, image.width, image.height);
     LevelTally histogram;
     for (std::int32_t ty = 0; ty < height; ty += 16) {
         const std::int32_t tile_bottom = std::min(ty + 16, height);
@@ -148,6 +196,7 @@ void normalize_contrast(Image& image, bool column_mode) {
             const std::int32_t tile_right = std::min(tx + 48, width);
             const std::int32_t wx0 = std::max(tx - 24, 0), wx1 = std::min(tile_right + 24, width);
             const std::int32_t wy0 = std::max(ty - 8, 0), wy1 = std::min(tile_bottom + 8, height);
+            if (255 - darkest.over(wx0, wy0, wx1, wy1) < needed_contrast) continue;
             histogram.clear();
             for (std::int32_t y = wy0; y < wy1; ++y)
                 histogram.add(copy.data() + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(wx0),
