@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "eight.hpp"
 #include "glyph.hpp"
 #include "levels.hpp"
 #include "tally.hpp"
@@ -89,7 +90,11 @@ void enhance_faint_components(Image& image) {
         {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
 
     for (std::int32_t sy = 0; sy < height; ++sy) {
+        const std::uint8_t* row = px.data() + static_cast<std::size_t>(sy) * width;
         for (std::int32_t sx = 0; sx < width; ++sx) {
+            // Paper lighter than any seed is passed over eight pixels at a time.
+            while (sx + 8 <= width && !any_below(eight_bytes(row + sx), faint_seed_lightest + 1)) sx += 8;
+            if (sx >= width) break;
             const std::size_t seed = static_cast<std::size_t>(sy) * width + sx;
             if (visited[seed] || px[seed] < 165 || px[seed] > faint_seed_lightest) continue;
 

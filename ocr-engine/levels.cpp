@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "eight.hpp"
 #include "tally.hpp"
 
 namespace brisnel::ocr_engine {
@@ -205,11 +206,18 @@ std::vector<std::uint8_t> ruled_pixels(const Image& image, int ink_below) {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
     };
     std::vector<std::int32_t> run_top(static_cast<std::size_t>(width), -1);
+    // 1 where a column's run is open, so that eight columns without one
+    // are told at once; paper with no run open around it is passed over
+    // eight pixels at a time when ink lies below a level that can be
+    // tested so.
+    std::vector<std::uint8_t> open(static_cast<std::size_t>(width) + 8, 0);
+    const bool skip_paper = ink_below > 128 && ink_below <= 256;
     const auto end_column_run = [&](std::int32_t x, std::int32_t end) {
         std::int32_t& top = run_top[static_cast<std::size_t>(x)];
         if (top >= 0 && end - top >= rule_run)
             for (std::int32_t y = top; y < end; ++y) ruled[at(x, y)] = 1;
         top = -1;
+        open[static_cast<std::size_t>(x)] = 0;
     };
     const auto end_row_run = [&](std::int32_t left, std::int32_t end, std::int32_t y) {
         if (end - left >= rule_run)
@@ -219,9 +227,17 @@ std::vector<std::uint8_t> ruled_pixels(const Image& image, int ink_below) {
         const std::uint8_t* row = image.pixels.data() + at(0, y);
         std::int32_t run_left = -1;
         for (std::int32_t x = 0; x < width; ++x) {
+            if (skip_paper && run_left < 0)
+                while (x + 8 <= width && eight_bytes(open.data() + x) == 0 &&
+                       !any_below(eight_bytes(row + x), static_cast<unsigned>(ink_below)))
+                    x += 8;
+            if (x >= width) break;
             if (row[x] < ink_below) {
                 if (run_left < 0) run_left = x;
-                if (run_top[static_cast<std::size_t>(x)] < 0) run_top[static_cast<std::size_t>(x)] = y;
+                if (run_top[static_cast<std::size_t>(x)] < 0) {
+                    run_top[static_cast<std::size_t>(x)] = y;
+                    open[static_cast<std::size_t>(x)] = 1;
+                }
                 continue;
             }
             if (run_left >= 0) {
@@ -306,6 +322,14 @@ int paper_grain(const Image& image) {
     for (std::size_t y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.pixels.data() + y * width;
         for (std::size_t x = 1; x < width; ++x) {
+            // Nine equal pixels of paper make eight pairs without grain.
+            while (x + 8 <= width && row[x - 1] >= grain_paper_level &&
+                   eight_bytes(row + x - 1) == row[x - 1] * every_byte && row[x + 7] == row[x - 1]) {
+                differences[0] += 8;
+                pairs += 8;
+                x += 8;
+            }
+            if (x >= width) break;
             if (row[x - 1] < grain_paper_level || row[x] < grain_paper_level) continue;
             ++differences[static_cast<std::size_t>(std::abs(row[x] - row[x - 1]))];
             ++pairs;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "eight.hpp"
+
 namespace brisnel::ocr_engine {
 
 namespace {
@@ -69,24 +71,6 @@ private:
     std::int32_t height_;
     std::vector<std::uint8_t> mask_;
 };
-
-// Eight bytes of the page at once, for skipping over plain paper.
-std::uint64_t eight_bytes(const std::uint8_t* bytes) {
-    std::uint64_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-constexpr std::uint64_t every_byte = 0x0101010101010101u;
-
-// Whether one of eight bytes lies below 220: whether one of their
-// complements exceeds 35. Adding 92 lifts a complement above 127 exactly
-// when it exceeds 35; a complement above 127 shows in its top bit anyway,
-// so a carry it passes on to the next byte cannot hide anything.
-bool any_below_220(std::uint64_t bytes) {
-    const std::uint64_t complement = ~bytes;
-    return (((complement + 92 * every_byte) | complement) & (0x80 * every_byte)) != 0;
-}
 
 // Adds one pixel of a band to its column's counters; rows come in order.
 // line is the pixel's row of the page, x its column, row its row within
@@ -331,7 +315,7 @@ void mark_long_rules(const Image& picture, const LongRuleSettings& s, std::uint8
         std::int32_t first = -1, last = -1, dark = 0, pieces = 0;
         for (std::int32_t pos = 0; pos < length; ++pos) {
             // Only pixels below 220 take part in a run.
-            while (pos + 8 <= length && !any_below_220(eight_bytes(row + pos))) pos += 8;
+            while (pos + 8 <= length && !any_below(eight_bytes(row + pos), 220)) pos += 8;
             if (pos >= length) break;
             if (row[pos] >= 220) continue;
             if (first >= 0 && pos - last > 9) {
