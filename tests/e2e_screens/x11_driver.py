@@ -126,7 +126,10 @@ class Brisnel:
 
         def window():
             if self.child.poll() is not None:
-                fail("brisnel ended with status %d at its start" % self.child.returncode)
+                self.log.flush()
+                with open(self.log.name, errors="replace") as log:
+                    said = log.read().strip()
+                fail("brisnel ended with status %d at its start: %s" % (self.child.returncode, said))
             new = [w for w in windows("^brisnel ") if w not in before]
             return new[0] if new else None
         self.wid = wait_for("the window", window)
