@@ -189,7 +189,7 @@ void manager_screen(App& app) {
     if (!close && std::exchange(app.manager->repaint, false)) app.repaint.request();
     if (close) {
         app.manager.reset();
-        if (app.current < app.docs.size() && app.docs[app.current].panel.shown) app.view = ViewMode::SideBySide;
+        if (app.current < app.docs.size() && app.docs[app.current].panel.active) app.view = ViewMode::SideBySide;
         app.repaint.request();
     }
 }
@@ -335,7 +335,7 @@ void central_view(App& app, platform::Dialogs& dialogs, bool dragging) {
     if (app.docs.empty()) return home_view(app, area, dragging, dialogs);
     if (app.view == ViewMode::Batch) return batch_view(app, area);
     Doc& doc = app.docs[app.current];
-    if (doc.panel.shown && !doc.error) return analysis_view(app, area);
+    if (doc.panel.active && !doc.error) return analysis_view(app, area);
     if (doc.error) return error_view(doc, area);
     if (!doc.choices.empty()) return chooser_view(app, doc, area);
     if (auto found = doc.sheets.find(doc.page); found != doc.sheets.end()) {
