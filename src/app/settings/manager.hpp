@@ -77,7 +77,7 @@ struct Manager {
 
     // Draws one frame into the current window and performs its actions: the
     // sample dialog alone while it is open. True when the screen is to close
-    // ("戻る"). `document` is the current one,
+    // ("戻る", or a pair applied). `document` is the current one,
     // null when none is open; the file dialogs are asked through `dialogs`.
     bool show(store::Store& store, const Document* document, platform::Dialogs& dialogs);
 
