@@ -43,21 +43,35 @@ constexpr float kRoleWidth = 74.0f;
 constexpr float kFormatMargin = 10.0f;
 constexpr float kFormatRounding = 5.0f;
 constexpr float kFormatGap = 6.0f;
-constexpr float kRowHeight = 26.0f;  // a column row, as high as its grip
+constexpr float kGripHeight = 26.0f;
 
 constexpr const char* kKindLabels[] = {"共通項目", "固定値", "取引先別固定値"};
+
+// A column row is as high as its handle or a frame, whichever is higher.
+float row_height() { return std::max(kGripHeight, ImGui::GetFrameHeight()); }
 
 // The next item of a column row, beside the last one and centred on the
 // row's height.
 void beside(float row_top) {
     ImGui::SameLine();
-    ImGui::SetCursorPosY(row_top + (kRowHeight - ImGui::GetFrameHeight()) * 0.5f);
+    ImGui::SetCursorPosY(row_top + (row_height() - ImGui::GetFrameHeight()) * 0.5f);
+}
+
+// A text centred on a line `height` high from `top` (window positions).
+void centred_text(std::string_view text, float top, float height, ImU32 ink = 0) {
+    ImGui::SetCursorPosY(top + (height - ui::text_size(text).y) * 0.5f);
+    ui::text(text, {.colour = ink});
 }
 
 void row_text(std::string_view text, float row_top, ImU32 ink = 0) {
-    beside(row_top);
-    ImGui::AlignTextToFramePadding();
-    ui::text(text, {.colour = ink});
+    ImGui::SameLine();
+    centred_text(text, row_top, row_height(), ink);
+}
+
+// The first text of a line of frames, centred on them; the next item
+// follows on the same line.
+void line_text(std::string_view text) {
+    centred_text(text, ImGui::GetCursorPosY(), ImGui::GetFrameHeight());
 }
 
 // "↑", "↓" and "外す" of row `index` of `count`; the move the one pressed
@@ -77,9 +91,13 @@ void row_buttons(std::size_t index, std::size_t count, float row_top, std::optio
 std::string two_digits(std::size_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 void top_bar(Manager& m, store::Store& store) {
-    ImGui::AlignTextToFramePadding();
-    ui::text(m.editing->formats() ? "読込設定の編集" : "出力設定の編集", {.size = 18.0f, .bold = true});
+    const std::string_view heading = m.editing->formats() ? "読込設定の編集" : "出力設定の編集";
+    const ui::TextLook look{.size = 18.0f, .bold = true};
+    const float top = ImGui::GetCursorPosY();
+    ImGui::SetCursorPosY(top + (ImGui::GetFrameHeight() - ui::text_size(heading, look).y) * 0.5f);
+    ui::text(heading, look);
     ImGui::SameLine();
+    ImGui::SetCursorPosY(top);
     if (ui::button("取消", false)) {
         m.editing.reset();
         m.status.clear();
@@ -91,14 +109,16 @@ void top_bar(Manager& m, store::Store& store) {
 
 void names_row(Profile& profile) {
     const bool reading = profile.formats() != nullptr;
-    ImGui::AlignTextToFramePadding();
-    ui::text(reading ? "取引先" : "取込先システム");
+    const float top = ImGui::GetCursorPosY();
+    line_text(reading ? "取引先" : "取込先システム");
     ImGui::SameLine();
+    ImGui::SetCursorPosY(top);
     ImGui::SetNextItemWidth(kNameWidth);
     ImGui::InputText("##owner", &profile.owner);
     ImGui::SameLine();
-    ui::text(reading ? "帳票名" : "出力設定名");
+    centred_text(reading ? "帳票名" : "出力設定名", top, ImGui::GetFrameHeight());
     ImGui::SameLine();
+    ImGui::SetCursorPosY(top);
     ImGui::SetNextItemWidth(kNameWidth);
     ImGui::InputText("##name", &profile.name);
     ImGui::SameLine();
@@ -129,6 +149,7 @@ void reading_rows(Format& format, const Candidates& candidates, bool& repaint) {
         ui::push_index(i);
         ImGui::BeginGroup();
         const float top = ImGui::GetCursorPosY();
+        ImGui::SetCursorPosY(top + (row_height() - kGripHeight) * 0.5f);
         grip(list, i);
         row_text(std::to_string(i + 1) + " 列", top);
         beside(top);
@@ -159,9 +180,10 @@ bool format_group(Format& format, std::size_t index, const Candidates& candidate
     bool remove = false;
     Framed box;
     box.begin(kFormatMargin);
-    ImGui::AlignTextToFramePadding();
-    ui::text("様式 " + std::to_string(index + 1));
+    const float top = ImGui::GetCursorPosY();
+    line_text("様式 " + std::to_string(index + 1));
     ImGui::SameLine();
+    ImGui::SetCursorPosY(top);
     ImGui::SetNextItemWidth(kLabelWidth);
     ImGui::InputText("##label", &format.label);
     ImGui::SameLine();
@@ -172,15 +194,17 @@ bool format_group(Format& format, std::size_t index, const Candidates& candidate
     if (ui::button("様式を外す", false)) remove = true;
     reading_rows(format, candidates, repaint);
     if (format.boundary) {
-        ImGui::AlignTextToFramePadding();
-        ui::text("補正した列境界を含みます。列の追加・削除で解除されます。");
+        const float line = ImGui::GetCursorPosY();
+        line_text("補正した列境界を含みます。列の追加・削除で解除されます。");
         ImGui::SameLine();
+        ImGui::SetCursorPosY(line);
         if (ui::button("境界を外す", false)) profiles::drop_boundary(format);
     }
     if (!format.positions.empty()) {
-        ImGui::AlignTextToFramePadding();
-        ui::text("列の位置も照合します");
+        const float line = ImGui::GetCursorPosY();
+        line_text("列の位置も照合します");
         ImGui::SameLine();
+        ImGui::SetCursorPosY(line);
         if (ui::button("見出しだけで照合", false)) format.positions.clear();
     }
     box.end(colour::bar_fill, kFormatRounding);
@@ -238,6 +262,7 @@ void output_rows(std::vector<Column>& columns, const Candidates& candidates, boo
         ui::push_index(i);
         ImGui::BeginGroup();
         const float top = ImGui::GetCursorPosY();
+        ImGui::SetCursorPosY(top + (row_height() - kGripHeight) * 0.5f);
         grip(list, i);
         row_text(two_digits(i + 1), top);
         beside(top);
