@@ -88,14 +88,7 @@ TextMap value_fields(Manager& m, const Resolved& resolved, const profiles::Appli
 bool select(const Bundle& catalogue, bool reading, std::string& id) {
     ImGui::PushID("choose");
     ImGui::PushID(reading ? "read" : "write");
-    // The box shows no preview of its own, since the toolkit's would hide
-    // what follows a "##" in a profile line: the text is drawn over it.
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const ImVec2 pad = ImGui::GetStyle().FramePadding;
-    const float height = ImGui::GetFrameHeight();
-    const ImVec2 min(at.x + pad.x, at.y + pad.y);
-    const ImVec2 max(at.x + kSelectWidth - height - pad.x, at.y + height);
-    ui::ellipsis_text(ImGui::GetWindowDrawList(), min, max, max.x, chosen_text(catalogue, id));
     ImGui::SetNextItemWidth(kSelectWidth);
     bool changed = false;
     if (ImGui::BeginCombo("##profile", "")) {
@@ -112,6 +105,14 @@ bool select(const Bundle& catalogue, bool reading, std::string& id) {
         }
         ImGui::EndCombo();
     }
+    // The box shows no preview of its own, since the toolkit's would hide
+    // what follows a "##" in a profile line: the text is drawn over the
+    // box once it is drawn, back in the box's window.
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    const float height = ImGui::GetFrameHeight();
+    const ImVec2 min(at.x + pad.x, at.y + pad.y);
+    const ImVec2 max(at.x + kSelectWidth - height - pad.x, at.y + height);
+    ui::ellipsis_text(ImGui::GetWindowDrawList(), min, max, max.x, chosen_text(catalogue, id));
     ImGui::PopID();
     ImGui::PopID();
     return changed;
