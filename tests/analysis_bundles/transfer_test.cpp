@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "analysis/bundles/transfer.hpp"
-#include "analysis_bundles/catalogue.hpp"
+#include "support/bundles.hpp"
 
 namespace brisnel::analysis::bundles {
 namespace {
 
-using namespace testing;
+using namespace brisnel::testing;
 namespace profiles = brisnel::analysis::profiles;
 
 std::string golden(const char* name) {

@@ -8,7 +8,7 @@
 #include "analysis/profiles/bundle.hpp"
 #include "analysis/profiles/create.hpp"
 
-namespace brisnel::analysis::bundles::testing {
+namespace brisnel::testing {
 
 namespace profiles = brisnel::analysis::profiles;
 
@@ -38,4 +38,4 @@ inline profiles::Bundle catalogue() {
     return bundle;
 }
 
-}  // namespace brisnel::analysis::bundles::testing
+}  // namespace brisnel::testing
