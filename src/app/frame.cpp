@@ -162,7 +162,11 @@ settings::Document manager_document(Doc& doc) {
     settings::Document d;
     d.name = doc.name();
     d.rules = &doc.rules;
-    d.panel = &doc.panel;
+    d.show_analysis = [&doc] {
+        doc.panel.invalidate();
+        doc.panel.active = true;
+        doc.panel.selected = 0;
+    };
     d.work = &doc.work;
     d.sheets = &doc.sheets;
     d.pages = doc.pages;

@@ -4,6 +4,7 @@
 
 #include "analysis/bundles/file.hpp"
 #include "analysis/profiles/create.hpp"
+#include "app/settings/pairs.hpp"
 #include "core/text.hpp"
 
 namespace brisnel::app::settings {
@@ -20,13 +21,6 @@ bool sample_name(const std::filesystem::path& path) {
     std::string lower;
     for (char c : ext.substr(1)) lower += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     return lower == "csv" || lower == "tsv";
-}
-
-const Profile* stored(const Bundle& bundle, const std::string& id) {
-    for (const Profile& profile : bundle.profiles) {
-        if (profile.id == id) return &profile;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -58,7 +52,7 @@ void Manager::save(store::Store& store) {
     Profile profile = editing->clone();
     profile.owner = std::string(trim(profile.owner));
     profile.name = std::string(trim(profile.name));
-    if (const Profile* before = stored(bundle, profile.id)) profile.version = before->version + 1;
+    if (const Profile* before = find_profile(bundle, profile.id)) profile.version = before->version + 1;
     Status saved = profile.validate();
     if (saved) {
         Bundle next = bundle;

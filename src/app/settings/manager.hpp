@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,10 +20,6 @@
 #include "core/error.hpp"
 #include "platform/dialogs.hpp"
 #include "store/store.hpp"
-
-namespace brisnel::app::analysis {
-struct Panel;  // the document's analysis view, which applying a pair resets
-}
 
 namespace brisnel::app::settings {
 
@@ -53,7 +50,10 @@ using Transfer = std::variant<Export, Import>;
 struct Document {
     std::string name;                                     // as the document bar shows it
     brisnel::analysis::Rules* rules = nullptr;            // the work's rules
-    analysis::Panel* panel = nullptr;                     // its analysis view
+    // What the shell does once a pair has been applied: the document's
+    // analysis dropped so that the next frame analyses again, and its
+    // analysis view shown on the first layout group.
+    std::function<void()> show_analysis;
     std::optional<store::Work>* work = nullptr;           // its saved work, when it has one
     const brisnel::analysis::Sheets* sheets = nullptr;    // the pages read so far
     std::uint16_t pages = 0;                              // the page count
@@ -92,7 +92,7 @@ struct Manager {
 
     // Draws one frame into the current window and performs its actions: the
     // sample dialog alone while it is open. True when the screen is to close
-    // ("戻る"). `document` is the current one,
+    // ("戻る", or a pair applied). `document` is the current one,
     // null when none is open; the file dialogs are asked through `dialogs`.
     bool show(store::Store& store, const Document* document, platform::Dialogs& dialogs);
 
@@ -112,6 +112,15 @@ struct Manager {
     // The values of the first saved pair of exactly the chosen two ids, else
     // none.
     void refresh_pair();
+
+    // "適用": the chosen pair with the values `collected` from the fields
+    // (empty ones left out) copied into the document's rules, and saved in
+    // the catalogue when both of its profiles are catalogue profiles; rules
+    // and catalogue are written in one transaction under the work's and the
+    // catalogue's revisions. True once stored: the document then holds the
+    // new rules and shows its analysis view. Else the status says why and
+    // nothing is stored.
+    bool apply(store::Store& store, const Document& document, const brisnel::analysis::profiles::TextMap& collected);
 
     // Takes one file handed in from outside (opened or dropped): a csv or tsv
     // file opens the sample dialog on the output tab, anything else is read

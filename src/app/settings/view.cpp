@@ -1,5 +1,6 @@
 // The settings manager's screen: its status line, then the editor or the
-// main page with its tabs, create buttons and one card per profile.
+// main page with the pair chooser, its tabs, create buttons, one card per
+// profile and the saved pairs.
 
 #include <algorithm>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "analysis/profiles/create.hpp"
 #include "analysis/profiles/summary.hpp"
+#include "app/settings/chooser.hpp"
 #include "app/settings/editor.hpp"
 #include "app/settings/framed.hpp"
 #include "app/settings/manager.hpp"
@@ -182,11 +184,13 @@ void cards(Manager& m) {
         // A card's button may have opened the editor or changed the list.
         if (m.editing) break;
     }
+    if (!m.editing) saved_pairs(m);
     ImGui::EndChild();
 }
 
-bool main_page(Manager& m, const Document* document, platform::Dialogs& dialogs) {
+bool main_page(Manager& m, store::Store& store, const Document* document, platform::Dialogs& dialogs) {
     if (header_row(m, dialogs)) return true;
+    if (document && document->work && *document->work && chooser(m, store, *document)) return true;
     ui::separator(6.0f);
     tabs_row(m, document, dialogs);
     if (m.editing) return false;
@@ -230,7 +234,7 @@ bool Manager::show(store::Store& store, const Document* document, platform::Dial
         editor(*this, store);
         return false;
     }
-    return main_page(*this, document, dialogs);
+    return main_page(*this, store, document, dialogs);
 }
 
 }  // namespace brisnel::app::settings
