@@ -8,10 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/bundles/file.hpp"
 #include "analysis/bundles/transfer.hpp"
 #include "app/settings/manager.hpp"
 #include "support/bundles.hpp"
 #include "support/temp_dir.hpp"
+#include "support/work_store.hpp"
+#include "analysis/profiles/grids.hpp"
 
 namespace brisnel::app::settings {
 namespace {
@@ -123,6 +126,80 @@ TEST_F(ExportWrite, FailuresKeepTheReviewAndCreateNothing) {
     EXPECT_FALSE(fs::exists("bare.brisnel.json"));
     // The big catalogue is itself valid; only its file is too large.
     EXPECT_TRUE(oversized().check());
+}
+
+// A catalogue whose reading profile keeps a column grid.
+Bundle with_grid() {
+    Bundle bundle = brisnel::testing::catalogue();
+    std::get<profiles::Formats>(bundle.profiles[0].body)[0].boundary = table::Bounds{100, 60000, {30000}};
+    return bundle;
+}
+
+class ImportMerge : public brisnel::testing::WorkStoreTest {
+protected:
+    ImportMerge() : m(*Manager::load(store())) {}
+
+    void open_import(const Bundle& incoming) {
+        const fs::path path = dir_ / "in.brisnel.json";
+        fs::remove(path);
+        ASSERT_TRUE(bundles::write_bundle_file(path, incoming));
+        m.preview_file(path);
+        ASSERT_TRUE(m.transfer && std::holds_alternative<Import>(*m.transfer)) << m.status;
+    }
+    std::int64_t stored_revision() { return store().catalog().value()->first; }
+
+    Manager m;
+};
+
+// A file just exported with its values changes nothing but is still
+// written, under a new revision; read back, it is the same catalogue, with
+// its grid offered like one saved here.
+TEST_F(ImportMerge, OwnExportComesBackUnchanged) {
+    ASSERT_TRUE(m.commit(store(), with_grid()));
+    const Bundle exported = bundles::exported(m.bundle, std::nullopt, true);
+    open_import(exported);
+    for (const Profile& p : exported.profiles) EXPECT_EQ(bundles::standing(m.bundle, p), bundles::Standing::Same);
+    m.pair = profiles::Pair{brisnel::testing::kReadId, brisnel::testing::kWriteId, {{"取引先名", "x"}}};
+    m.confirm_import(store());
+    EXPECT_EQ(m.status, "取り込みが完了しました");
+    EXPECT_FALSE(m.transfer);
+    EXPECT_EQ(m.pair, profiles::Pair{});
+    EXPECT_EQ(m.revision, 2);
+    EXPECT_EQ(stored_revision(), 2);
+    EXPECT_EQ(m.bundle, with_grid());
+    auto again = Manager::load(store());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->bundle, with_grid());
+    auto grids = profiles::saved_grids({}, store().catalog().value()->second);
+    ASSERT_TRUE(grids) << grids.error().joined();
+    ASSERT_EQ(grids->size(), 1u);
+    EXPECT_EQ((*grids)[0].first, "山田商事 / 請求書  v1 ・ 明細");
+}
+
+// Into an empty store: both profiles and their pair, the first catalogue row.
+TEST_F(ImportMerge, IntoAnEmptyCatalogue) {
+    open_import(with_grid());
+    m.confirm_import(store());
+    EXPECT_EQ(m.status, "取り込みが完了しました");
+    EXPECT_EQ(m.bundle, with_grid());
+    EXPECT_EQ(stored_revision(), 1);
+}
+
+// A failed merge leaves the catalogue, its revision and the review with its
+// plan as they were.
+TEST_F(ImportMerge, AnotherKindRefusedWithThePlanKept) {
+    ASSERT_TRUE(m.commit(store(), brisnel::testing::catalogue()));
+    Bundle incoming;
+    incoming.profiles = {brisnel::testing::output_profile(brisnel::testing::kReadId)};
+    open_import(incoming);
+    std::get<Import>(*m.transfer).plan[brisnel::testing::kReadId] = bundles::Action::Update;
+    m.confirm_import(store());
+    EXPECT_EQ(m.status, "同じIDで設定の種類が異なります");
+    ASSERT_TRUE(m.transfer);
+    EXPECT_EQ(std::get<Import>(*m.transfer).plan.at(brisnel::testing::kReadId), bundles::Action::Update);
+    EXPECT_EQ(m.bundle, brisnel::testing::catalogue());
+    EXPECT_EQ(m.revision, 1);
+    EXPECT_EQ(stored_revision(), 1);
 }
 
 }  // namespace
