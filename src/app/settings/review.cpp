@@ -10,6 +10,7 @@
 #include "analysis/profiles/summary.hpp"
 #include "app/settings/chooser.hpp"
 #include "app/settings/framed.hpp"
+#include "app/settings/pairs.hpp"
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
@@ -65,12 +66,6 @@ void export_review(Manager& m, Export& review, platform::Dialogs& dialogs) {
     if (answer == Answer::Confirm) m.write_export(dialogs);
 }
 
-const Profile* stored(const Bundle& catalogue, const std::string& id) {
-    for (const Profile& profile : catalogue.profiles)
-        if (profile.id == id) return &profile;
-    return nullptr;
-}
-
 // How one incoming profile stands, with the choice for a conflicting id.
 void standing_row(const Bundle& catalogue, const Profile& incoming, bundles::Plan& plan) {
     switch (bundles::standing(catalogue, incoming)) {
@@ -86,7 +81,7 @@ void standing_row(const Bundle& catalogue, const Profile& incoming, bundles::Pla
         if (ui::button(bundles::label(action), chosen == action)) chosen = action;
     }
     if (ImGui::TreeNode("現在の設定と比較")) {
-        show_summary(*stored(catalogue, incoming.id));
+        show_summary(*find_profile(catalogue, incoming.id));
         ImGui::TreePop();
     }
 }
