@@ -10,8 +10,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "analysis/analyze.hpp"
+#include "analysis/bundles/transfer.hpp"
 #include "analysis/profiles/bundle.hpp"
 #include "analysis/rules.hpp"
 #include "app/settings/sample.hpp"
@@ -25,9 +27,22 @@ using brisnel::analysis::profiles::Bundle;
 using brisnel::analysis::profiles::Pair;
 using brisnel::analysis::profiles::Profile;
 
-// The open export or import review. Its screen holds nothing of its own
-// yet, so opening it only marks it open.
-struct Transfer {};
+// The export review: the whole catalogue or one profile, with or without
+// the texts of fixed and per-partner values.
+struct Export {
+    std::optional<std::string> only;  // that profile alone; none: every profile
+    bool include_values = false;
+};
+
+// The import review of a bundle read from a file (checked, with at least
+// one profile) and the user's decision per conflicting id.
+struct Import {
+    Bundle bundle;
+    brisnel::analysis::bundles::Plan plan;
+};
+
+// The open export or import review.
+using Transfer = std::variant<Export, Import>;
 
 // What the screen needs of the current document, filled by the shell each
 // frame so that the screen does not depend on the shell's record. The
@@ -123,6 +138,21 @@ struct Manager {
     // One frame of the open sample dialog; a profile it makes goes to the
     // editor.
     void show_sample();
+
+    // Opens the export review of every profile (`only` none) or of one,
+    // without values, in place of any review.
+    void open_export(std::optional<std::string> only);
+
+    // "保存先を選ぶ" of the export review: the bundle written to a name
+    // chosen in the save dialog, never over an existing file. Written, the
+    // review closes; failed, it stays open and the status says why.
+    void write_export(platform::Dialogs& dialogs);
+
+    // "取り込みを確定" of the import review: the bundle merged into the
+    // catalogue by the plan and committed. Done, the review closes and the
+    // pair is emptied; failed, the review stays with its plan and the
+    // status says why.
+    void confirm_import(store::Store& store);
 
     // An editor, a sample dialog or a review is open.
     [[nodiscard]] bool busy() const { return editing || sample || transfer; }

@@ -17,6 +17,7 @@
 #include "app/settings/editor.hpp"
 #include "app/settings/framed.hpp"
 #include "app/settings/manager.hpp"
+#include "app/settings/review.hpp"
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
@@ -89,6 +90,10 @@ bool header_row(Manager& m, platform::Dialogs& dialogs) {
     ui::vertical_rule();
     ImGui::SameLine();
     if (ui::button("ファイルから取込", false)) pick_file(m, dialogs, {"brisnel 設定", {"json"}});
+    if (!m.bundle.profiles.empty()) {
+        ImGui::SameLine();
+        if (ui::button("すべて書き出す", false)) m.open_export(std::nullopt);
+    }
     return false;
 }
 
@@ -138,8 +143,7 @@ std::string count_text(const Profile& profile) {
 
 void details(const Profile& profile) {
     if (!ImGui::TreeNode("詳細")) return;
-    for (const profiles::SummaryLine& line : profiles::summary(profile))
-        wrapped(line.text, line.muted ? colour::muted : 0);
+    show_summary(profile);
     ImGui::TreePop();
 }
 
@@ -165,6 +169,7 @@ void card(Manager& m, const Profile& profile, std::string& chosen) {
         if (auto copy = profile.duplicate()) m.editing = std::move(*copy);
         else m.status = copy.error().joined();
     }
+    if (row_button("書き出す", false, top)) m.open_export(profile.id);
     details(profile);
     frame.end(selected ? colour::highlight : colour::bar_fill, kCardRounding);
 }
@@ -229,7 +234,10 @@ bool Manager::show(store::Store& store, const Document* document, platform::Dial
         show_sample();
         return false;
     }
-    if (transfer) return false;
+    if (transfer) {
+        review(*this, store, dialogs);
+        return false;
+    }
     if (editing) {
         editor(*this, store);
         return false;
