@@ -10,12 +10,9 @@ merged table to csv through GTK's save dialog and find every line there
 with the figures of the page; copy it as TSV and read the clipboard; a
 "1 p." button brings the page back side by side with that row selected.
 
-The OCR road: the same statement opened through 強制OCR and
-GTK's open dialog, 分配額 set to 金額, the re-reading of that column seen
-and ended with its checks in the store; after quitting, one stored check
-is given a candidate through sqlite3; a restart continues the work, the
-candidate shows under 列のOCR候補, is adopted, and the exported csv holds
-it in its row while the page's grid keeps the text it read.
+The OCR road: the same statement opened through 強制OCR and GTK's open
+dialog, every page read, 分配額 given the condition 金額, and the
+re-reading of that column leaving its checks in the store, none adopted.
 
 The window is 1320x840 with a fixed layout; the points clicked are those
 of that layout. Screenshots stay in OUTPUT_DIR.
@@ -57,7 +54,8 @@ PLACE_X = 42                     # the "1 p." buttons
 TABLE_NUMBERS_X = 648            # the row numbers of the side-by-side table
 TABLE_ROWS = (170, 530)
 HIGHLIGHT = (222, 243, 238)
-CHOOSER_FIRST = (202, 175)       # the first saved work offered after a restart
+CONDITION_7 = (915, 412)         # the seventh grid row's kind drop-down, scrolled into view
+CONDITION_AMOUNT = (894, 474)    # "金額" in its list
 
 
 def main():
@@ -138,10 +136,14 @@ def open_dialog(app, path):
     found = wait_for("GTK's open dialog", lambda: windows("^ファイルを開く$"), 20)[0]
     run("xdotool", "windowfocus", "--sync", found)
     time.sleep(0.3)
+    # Typed through the focused window: the location field opens on the
+    # first character of a path.
+    run("xdotool", "key", "ctrl+l")
+    time.sleep(0.3)
+    run("xdotool", "type", "--delay", "40", path)
+    time.sleep(0.5)
     app.shot("open-dialog.png")
-    app.key("ctrl+l", window=found)
-    app.type(path, window=found)
-    app.key("Return", window=found)
+    run("xdotool", "key", "Return")
     wait_for("the open dialog to close", lambda: not windows("^ファイルを開く$"), 20)
     app.focus()
 
@@ -254,8 +256,40 @@ def text_road(app, pdf, lines, exports):
     print("ok: %d merged rows exported and copied" % (len(rows) - 1))
 
 
+def amount_checks(app):
+    """The stored checks once the amount column's condition is stored; None before."""
+    layout = the_layout(app)
+    if not layout or layout["hints"][6]["kind"] != "amount":
+        return None
+    return rules(app).get("checks") or None
+
+
 def ocr_road(app, pdf, lines, exports):
-    fail("not yet")
+    app.start(cwd=exports)
+    app.click_until(*TOOL_OCR, "GTK's open dialog", lambda im: windows("^ファイルを開く$"))
+    open_dialog(app, pdf)
+    wait_for("the work saved", lambda: query(app.db, "SELECT id FROM work"))
+    app.wait_screen("the page preview", lambda im: im.getpixel(PREVIEW_PROBE) == (255, 255, 255), 60)
+    # The view has the pages after the first read.
+    open_detail(app)
+    wait_for("every page read by OCR", lambda: len(query(app.db, "SELECT page FROM results")) == 3, 180)
+    app.shot("11-ocr-detail.png")
+
+    # 分配額, the seventh column, below the grid's edge: scrolled into view,
+    # its condition set to 金額.
+    run("xdotool", "mousemove", "--window", app.wid, "700", "380")
+    for _ in range(3):
+        run("xdotool", "click", "5")
+        time.sleep(0.3)
+    before = app.shot()
+    app.click_until(*CONDITION_7, "the list of kinds",
+                    lambda im: im.crop((870, 425, 965, 575)).tobytes() != before.crop((870, 425, 965, 575)).tobytes())
+    app.click(*CONDITION_AMOUNT)
+    checks = wait_for("the amount column's checks in the store", lambda: amount_checks(app), 120)
+    app.shot("12-ocr-checked.png")
+    if any(c["taken"] or c["candidate"] is not None for c in checks.values()):
+        fail("a fresh check is already adopted or has a candidate: %r" % checks)
+    print("ok: %d checks of the amount column stored" % len(checks))
 
 
 if __name__ == "__main__":
