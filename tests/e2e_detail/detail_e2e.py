@@ -28,7 +28,7 @@ import sys
 import tempfile
 import time
 
-from x11_driver import ACCENT, Brisnel, fail, fresh_screens, matches, query, run, wait_for, windows
+from x11_driver import ACCENT, Brisnel, answer_save_dialog, fail, fresh_screens, matches, query, run, wait_for, windows
 
 # Points of the fixed layout (window coordinates).
 TOOL_DETAIL = (455, 60)          # toolbar "明細・列対応"
@@ -119,18 +119,6 @@ def choose_item(app, row, item):
     app.click(575, ITEM_LIST_Y + ITEM_LIST_STEP * ITEMS.index(item))
 
 
-def save_dialog(app, path):
-    """Answers GTK's save dialog with `path`, typed over the proposed name."""
-    found = wait_for("GTK's save dialog", lambda: windows("^名前を付けて保存$"), 20)[0]
-    run("xdotool", "windowfocus", "--sync", found)
-    time.sleep(0.3)
-    app.key("ctrl+a", window=found)
-    app.type(path, window=found)
-    app.key("Return", window=found)
-    wait_for("the save dialog to close", lambda: not windows("^名前を付けて保存$"), 20)
-    app.focus()
-
-
 def open_dialog(app, path):
     """Answers GTK's open dialog with `path` typed into its location field."""
     found = wait_for("GTK's open dialog", lambda: windows("^ファイルを開く$"), 20)[0]
@@ -162,7 +150,7 @@ def export(app, path, shot):
                     before.crop((362, 328, 460, 350)).tobytes())
     app.shot(shot)
     app.click(*EXPORT_SAVE)
-    save_dialog(app, path)
+    answer_save_dialog(app, path)
     wait_for("the csv", lambda: os.path.exists(path))
     app.wait_screen("the export window to close", lambda im: not export_window_open(im))
 
