@@ -96,14 +96,11 @@ bool field_choice(std::string& field, std::size_t group, std::size_t column, con
     ui::push_index(column);
     bool chosen = false;
     // The toolkit's preview would hide what follows a "##" in the item, so
-    // the box shows no preview of its own and the text is drawn over it.
+    // the box shows no preview of its own and the text is drawn over it
+    // once the box's opaque frame is drawn.
     constexpr float width = 165.0f;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 pad = ImGui::GetStyle().FramePadding;
-    const ImVec2 min(at.x + pad.x, at.y + pad.y);
-    const ImVec2 max(at.x + width - ImGui::GetFrameHeight() - pad.x, at.y + ImGui::GetFrameHeight());
-    ui::ellipsis_text(list, min, max, max.x, field.empty() ? std::string_view("未設定") : std::string_view(field));
     ImGui::SetNextItemWidth(width);
     if (ImGui::BeginCombo("##field", "")) {
         const auto entry = [&](const std::string& item, std::size_t k) {
@@ -127,6 +124,10 @@ bool field_choice(std::string& field, std::size_t group, std::size_t column, con
         }
         ImGui::EndCombo();
     }
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    const ImVec2 min(at.x + pad.x, at.y + pad.y);
+    const ImVec2 max(at.x + width - ImGui::GetFrameHeight() - pad.x, at.y + ImGui::GetFrameHeight());
+    ui::ellipsis_text(list, min, max, max.x, field.empty() ? std::string_view("未設定") : std::string_view(field));
     ImGui::PopID();
     ImGui::PopID();
     ImGui::PopID();
