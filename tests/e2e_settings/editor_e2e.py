@@ -11,53 +11,18 @@ stores revision 2 with the profile's second edition and the new order.
 The screenshots stay in OUTPUT_DIR.
 """
 
-import json
 import sys
 import time
 
-from x11_driver import ACCENT, Brisnel, fail, fresh_screens, matches, query, run, wait_for
+from manager_driver import (CHOSEN_FILL, HANDLE_X, READING_NAME, READING_OWNER, SAVE, STATUS_LINE, below,
+                            catalogue, editor_open, handles, name_profile)
+from x11_driver import ACCENT, Brisnel, fail, fresh_screens, matches, run, wait_for
 
-HANDLE = (214, 224, 224)         # a row's handle at rest
 HOME_OPEN_BUTTON = (496, 500)    # "原稿を開く" on the home card
 # Places of the fixed layout in a window of 1320 by 840.
 CREATE = (381, 68)               # 新規作成 on the reading tab
-SAVE = (255, 23)                 # 設定を保存 in the editor's top bar
-SAVE_FILL = (213, 33)            # inside that button, clear of its text
-OWNER = (157, 57)                # the owner's field
-NAME = (415, 57)                 # the name's field
-STATUS_LINE = 35                 # how far the status line moves what follows
 CARD = (12, 168)                 # the first card's edge, below the status line
 EDIT = (523, 168)                # 編集 on that card
-CHOSEN_FILL = (222, 243, 238)    # the card of the profile chosen in the pair
-HANDLE_X = 22                    # inside the handles, left of their dots
-
-
-def handles(image):
-    """The vertical middles of the row handles, top to bottom."""
-    runs, start = [], None
-    for y in range(100, image.size[1]):
-        if matches(image.getpixel((HANDLE_X, y)), HANDLE, 6):
-            start = y if start is None else start
-        elif start is not None:
-            if y - start >= 20:
-                runs.append((start + y) // 2)
-            start = None
-    return runs
-
-
-def below(point, offset):
-    return (point[0], point[1] + offset)
-
-
-def editor_open(offset):
-    """Whether the editor shows with its top bar `offset` lower."""
-    return lambda image: (matches(image.getpixel(below(SAVE_FILL, offset)), ACCENT, 8)
-                          and len(handles(image)) == 2)
-
-
-def catalogue(app):
-    rows = query(app.db, "SELECT revision, data FROM profile_catalog")
-    return (int(rows[0][0]), json.loads(rows[0][1])) if rows else None
 
 
 def drag(app, start, end):
@@ -90,10 +55,7 @@ def main():
         app.key("ctrl+comma")
         app.wait_screen("the settings manager", lambda im: matches(im.getpixel(CREATE), (255, 255, 255), 4))
         app.click_until(*CREATE, "the editor", editor_open(0))
-        app.click(*OWNER)
-        app.type("Owner")
-        app.click(*NAME)
-        app.type("Name")
+        name_profile(app, READING_OWNER, READING_NAME, "Owner", "Name")
         app.shot("editor-new.png")
         app.click(*SAVE)
         wait_for("revision 1 in the store", lambda: catalogue(app) and catalogue(app)[0] == 1)
