@@ -6,7 +6,14 @@ needs="zlib"
 # printf, as glibc's would print them, not with the old C runtime's (which
 # writes three exponent digits); LXW_HAS_SNPRINTF makes the library's own
 # snprintf calls go there too instead of to the builtin.
+# The library takes file names in UTF-8 and opens them through the wide
+# Windows calls when built with Microsoft's compiler only; with MinGW it
+# would hand the bytes to the narrow calls, which read them in the ANSI code
+# page, so a folder with a Japanese name could not be written to.
+# wide-file-names.patch takes the wide road with MinGW too.
 build() {
-  cmake_build "$src" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF \
+  cp -a "$src/." "$work/src"
+  patch -d "$work/src" -p1 <"$windows_dir/deps/libxlsxwriter/wide-file-names.patch"
+  cmake_build "$work/src" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF \
     -DUSE_OPENSSL_MD5=OFF -DCMAKE_C_FLAGS="-D__USE_MINGW_ANSI_STDIO=1 -DLXW_HAS_SNPRINTF"
 }
