@@ -1,7 +1,6 @@
 // brisnel: the windowed application, and also its own PDF page worker and
 // column worker, chosen by the first argument.
 
-#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -9,6 +8,7 @@
 
 #include "main/roles.hpp"
 #include "main/window.hpp"
+#include "platform/files.hpp"
 #include "platform/platform.hpp"
 #include "platform/process.hpp"
 #include "workers/column.hpp"
@@ -42,9 +42,7 @@ int main(int argc, char** argv) {
     auto role = brisnel::main::parse_command_line(args);
     const brisnel::Status status = role ? run(std::move(*role)) : brisnel::Status(std::unexpected(role.error()));
     if (!status) {
-        const std::string text = status.error().report();
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fflush(stderr);
+        (void)brisnel::platform::write_standard_error(status.error().report());
         return 1;
     }
     return 0;

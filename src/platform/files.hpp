@@ -55,11 +55,12 @@ private:
 // null with errno set when it cannot be opened.
 std::FILE* open_file(const std::filesystem::path& path, const char* mode);
 
-// Standard input and output as bytes (on Windows the C runtime would
-// otherwise turn "\r\n" into "\n" and stop at a Ctrl+Z byte on input, and
-// write "\n" as "\r\n"): one read of what is there, 0 at the end; and a
-// write of every byte. The errors carry the system's text.
+// The standard streams as bytes (on Windows the C runtime would otherwise
+// turn "\r\n" into "\n" and stop at a Ctrl+Z byte on input, and write "\n"
+// as "\r\n"): one read of what is there, 0 at the end; and a write of every
+// byte. The errors carry the system's text.
 Result<std::size_t> read_standard_input(void* buffer, std::size_t size);
 Status write_standard_output(std::string_view bytes);
+Status write_standard_error(std::string_view bytes);
 
 }  // namespace brisnel::platform

@@ -78,14 +78,22 @@ Result<std::size_t> read_standard_input(void* buffer, std::size_t size) {
     }
 }
 
-Status write_standard_output(std::string_view bytes) {
+namespace {
+
+Status write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return fail(os_error(put < 0 ? errno : EIO));
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
     return {};
 }
+
+}  // namespace
+
+Status write_standard_output(std::string_view bytes) { return write_all(STDOUT_FILENO, bytes); }
+
+Status write_standard_error(std::string_view bytes) { return write_all(STDERR_FILENO, bytes); }
 
 }  // namespace brisnel::platform

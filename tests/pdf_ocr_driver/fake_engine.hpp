@@ -1,16 +1,18 @@
 #pragma once
-// An OCR folder whose engine is a shell script: it records how it was
-// started (arguments, working directory, environment, request) and answers
-// with the contents of "answer", exiting with the code in "code".
+// An OCR folder whose engine is a recording stand-in (fake_engine_main.cpp):
+// it records how it was started (arguments, working directory, environment,
+// request) and answers with the contents of "answer", exiting with the code
+// in "code".
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+
+#include "platform/platform.hpp"
 
 inline std::string slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -19,33 +21,30 @@ inline std::string slurp(const std::filesystem::path& p) {
     return s.str();
 }
 
+// The engine's file name in the folder.
+inline std::filesystem::path engine_file() {
+    return std::string("brisnel-ocr") + brisnel::platform::executable_extension();
+}
+
 class FakeEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        dir = fs::temp_directory_path() / ("brisnel-ocr-fake-" + std::to_string(::getpid()) + "-" +
+        dir = fs::temp_directory_path() / ("brisnel-ocr-fake-" + std::to_string(std::random_device{}()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / "jpn.traineddata") << "x";
         std::ofstream(dir / "eng.traineddata") << "x";
-        std::ofstream(dir / "brisnel-ocr") << "#!/bin/sh\n"
-                                              "printf '%s\\n' \"$@\" > args\n"
-                                              "pwd > cwd\n"
-                                              "env > environment\n"
-                                              "cat > request\n"
-                                              "if [ -f touch ]; then echo x >> \"$(cat touch)\"; fi\n"
-                                              "cat answer 2>/dev/null\n"
-                                              "echo noise >&2\n"
-                                              "exit $(cat code 2>/dev/null || echo 0)\n";
-        fs::permissions(dir / "brisnel-ocr", fs::perms::owner_all);
-        ::setenv("BRISNEL_OCR_DIR", dir.c_str(), 1);
-        ::setenv("TESSDATA_PREFIX", "/nowhere", 1);
+        fs::copy_file(brisnel::platform::path_from_utf8(FAKE_OCR_ENGINE), dir / engine_file());
+        EXPECT_TRUE(brisnel::platform::set_env("BRISNEL_OCR_DIR", brisnel::platform::path_to_utf8(dir)));
+        EXPECT_TRUE(brisnel::platform::set_env("TESSDATA_PREFIX", "/nowhere"));
     }
     void TearDown() override {
-        ::unsetenv("BRISNEL_OCR_DIR");
+        EXPECT_TRUE(brisnel::platform::unset_env("BRISNEL_OCR_DIR"));
         std::filesystem::remove_all(dir);
     }
-    void answer(const std::string& text) { std::ofstream(dir / "answer", std::ios::trunc) << text; }
+    // The engine's answer, byte for byte.
+    void answer(const std::string& text) { std::ofstream(dir / "answer", std::ios::binary | std::ios::trunc) << text; }
     std::filesystem::path dir;
 };

@@ -10,7 +10,10 @@ needs="zlib"
 # Windows calls when built with Microsoft's compiler only; with MinGW it
 # would hand the bytes to the narrow calls, which read them in the ANSI code
 # page, so a folder with a Japanese name could not be written to.
-# wide-file-names.patch takes the wide road with MinGW too.
+# wide-file-names.patch takes the wide road with MinGW too, and lets the
+# workbook file be created while the project holds it open: the project
+# reserves the temporary file's name by keeping it open until it is moved
+# to its final name.
 build() {
   cp -a "$src/." "$work/src"
   patch -d "$work/src" -p1 <"$windows_dir/deps/libxlsxwriter/wide-file-names.patch"
