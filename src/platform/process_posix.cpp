@@ -109,13 +109,6 @@ bool drain(int fd, std::string& kept, std::uint64_t& total, std::size_t cap) {
 
 }  // namespace
 
-std::string Exit::text() const {
-    char buf[48];
-    if (signaled) std::snprintf(buf, sizeof buf, "signal: %d", signal);
-    else std::snprintf(buf, sizeof buf, "exit code: %d", code);
-    return buf;
-}
-
 void ignore_sigpipe() {
     static std::once_flag once;
     std::call_once(once, [] {

@@ -24,6 +24,7 @@
 #include "platform/platform.hpp"
 #include "platform/process.hpp"
 #include "sample_page.hpp"
+#include "support/env.hpp"
 #include "support/system.hpp"
 #include "support/temp_dir.hpp"
 #include "workers/page.hpp"
@@ -40,24 +41,7 @@ const fs::path kFixtures = BRISNEL_PDF_FIXTURES;
 const fs::path kTurned = BRISNEL_TURNED_PDF;
 const fs::path kSamples = BRISNEL_SAMPLES;
 
-// Sets or removes an environment variable for one scope; worker children
-// inherit it.
-class Env {
-public:
-    Env(const char* name, std::optional<std::string> value) : name_(name), old_(platform::env(name)) {
-        set(name, value);
-    }
-    ~Env() { set(name_, old_); }
-
-    static void set(const char* name, const std::optional<std::string>& value) {
-        if (value) EXPECT_TRUE(platform::set_env(name, *value));
-        else EXPECT_TRUE(platform::unset_env(name));
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using Env = brisnel::testing::ScopedEnv;
 
 std::string error_of(const Result<Page>& r) { return r ? std::string("(no error)") : r.error().message; }
 

@@ -8,6 +8,7 @@
 
 #include "helpers.hpp"
 #include "platform/platform.hpp"
+#include "support/env.hpp"
 #include "support/system.hpp"
 
 namespace brisnel::store::testing {
@@ -16,23 +17,7 @@ using table::State;
 
 namespace {
 
-// Sets or unsets one environment variable for the life of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, std::optional<std::string> value) : name_(name), old_(platform::env(name)) {
-        set(name, value);
-    }
-    ~EnvVar() { set(name_, old_); }
-
-    static void set(const char* name, const std::optional<std::string>& value) {
-        if (value) EXPECT_TRUE(platform::set_env(name, *value));
-        else EXPECT_TRUE(platform::unset_env(name));
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using EnvVar = brisnel::testing::ScopedEnv;
 
 class CurrentDir {
 public:
