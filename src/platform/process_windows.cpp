@@ -54,10 +54,14 @@ struct Pipes {
     Handle in_write, out_read, err_read;
 };
 
+// As large as a Linux pipe: a child that stops reading its input early then
+// leaves the same tail unread without the writer seeing it gone.
+constexpr DWORD kPipeBuffer = 65536;
+
 Status make_pipe(Handle& read_end, Handle& write_end, bool child_reads) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE r = nullptr, w = nullptr;
-    if (!::CreatePipe(&r, &w, &inherit, 0)) return fail(windows::last_error());
+    if (!::CreatePipe(&r, &w, &inherit, kPipeBuffer)) return fail(windows::last_error());
     read_end = Handle(r);
     write_end = Handle(w);
     // This process's end stays here.

@@ -1,6 +1,7 @@
 #include "pdf/ocr/invoke.hpp"
 
 #include "fake_engine.hpp"
+#include "support/links.hpp"
 #include "support/system.hpp"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST_F(FakeEngineTest, FolderAndDataChecks) {
     ASSERT_FALSE(noj);
     EXPECT_EQ(noj.error().message, "ocr フォルダーに日本語・英語の認識データが必要です");
     fs::remove(dir / "jpn.traineddata");
-    fs::create_symlink(dir / "eng.traineddata", dir / "jpn.traineddata");
+    brisnel::testing::link_or_copy(dir / "eng.traineddata", dir / "jpn.traineddata");
     EXPECT_TRUE(invoke(white(1, 1), 1, 1, {}));
 
     fs::remove(dir / engine_file());

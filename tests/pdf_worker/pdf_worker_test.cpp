@@ -297,7 +297,7 @@ TEST(Read, FailedWorkerGivesItsStandardErrorOrTheAbortMessage) {
 
 TEST(Read, ArgumentsInOrder) {
     Env fake("BRISNEL_FAKE_WORKER", "args");
-    auto r = read({"/data/請求書 1.pdf", 12, true, true, true});
+    auto r = read({platform::path_from_utf8("/data/請求書 1.pdf"), 12, true, true, true});
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().message, "--pdf-worker|/data/請求書 1.pdf|12|--text-only|--ocr|stdin:0");
     auto image = read({"a.pdf", 0, false, false, true});
