@@ -91,11 +91,18 @@ std::int32_t key_position(float x) {
 }
 
 std::string signature(std::span<const std::string> headers, std::span<const float> xs) {
+    std::vector<std::int32_t> positions;
+    positions.reserve(xs.size());
+    for (float x : xs) positions.push_back(key_position(x));
+    return layout_key(headers, positions);
+}
+
+std::string layout_key(std::span<const std::string> headers, std::span<const std::int32_t> positions) {
     json::Writer out;
     out.begin_array().begin_array();
     for (const std::string& header : headers) out.string(normalize(header));
     out.end_array().begin_array();
-    for (float x : xs) out.i64(key_position(x));
+    for (std::int32_t position : positions) out.i64(position);
     out.end_array().end_array();
     // Canonical texts are well-formed UTF-8 and the positions integers, so
     // the writer has nothing to refuse.

@@ -50,6 +50,11 @@ std::int32_t key_position(float x);
 // positions]]. With no positions it is the headers-only key.
 std::string signature(std::span<const std::string> headers, std::span<const float> xs);
 
+// The same key from positions already in fortieths of the page, as a
+// reading profile's format stores them, so that a format and the header row
+// it was saved from are filed under one key.
+std::string layout_key(std::span<const std::string> headers, std::span<const std::int32_t> positions);
+
 // The key under which a header row is filed, given the keys of the formats
 // of the applied reading profile (empty when none is applied): the full key
 // when a format has it or none has the headers-only key, else the

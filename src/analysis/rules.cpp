@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "analysis/hints/variant.hpp"
+#include "analysis/columns.hpp"
 
 namespace brisnel::analysis {
 
@@ -115,16 +115,6 @@ Result<std::optional<std::string>> optional_text(const json::Value& value) {
     return std::optional<std::string>(std::move(*text));
 }
 
-Result<std::vector<std::string>> texts(const json::Value& value) {
-    return json::as_array<std::string>(value, json::as_string);
-}
-
-Result<std::vector<bool>> flags(const json::Value& value) { return json::as_array<bool>(value, json::as_bool); }
-
-Result<std::vector<Hint>> hint_list(const json::Value& value) {
-    return json::as_array<Hint>(value, Hint::from_value);
-}
-
 Result<Checks> checks_from_value(const json::Value& value) {
     return map_from_value<Check>(value, Check::from_value);
 }
@@ -138,42 +128,6 @@ Result<Manual> manual_from_value(const json::Value& value) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- Role
-
-const char* name(Role role) {
-    switch (role) {
-        case Role::Detail: return "Detail";
-        case Role::Cover: return "Cover";
-        case Role::Skip: return "Skip";
-    }
-    return "Detail";
-}
-
-const char* label(Role role) {
-    switch (role) {
-        case Role::Detail: return "明細";
-        case Role::Cover: return "表紙";
-        case Role::Skip: return "除外";
-    }
-    return "明細";
-}
-
-void write_role(json::Writer& out, Role role) { out.string(name(role)); }
-
-Result<std::string> role_json(Role role, json::Style style) {
-    json::Writer out(style);
-    write_role(out, role);
-    return std::move(out).finish();
-}
-
-Result<Role> role_from_value(const json::Value& value) { return hints::read_variant(value, kRoles, "enum Role"); }
-
-Result<Role> read_role(std::string_view text) {
-    auto value = json::parse(text);
-    if (!value) return fail(value.error());
-    return role_from_value(*value);
-}
 
 // ---------------------------------------------------------------- Check
 
@@ -204,19 +158,9 @@ void Rule::write(json::Writer& out) const {
     out.key("role");
     write_role(out, role);
     out.key("label").string(label);
-    out.key("fields").begin_array();
-    for (const std::string& field : fields) out.string(field);
-    out.end_array();
-    if (!ignored.empty()) {
-        out.key("ignored").begin_array();
-        for (bool column : ignored) out.boolean(column);
-        out.end_array();
-    }
-    if (!hints.empty()) {
-        out.key("hints").begin_array();
-        for (const Hint& hint : hints) hint.write(out);
-        out.end_array();
-    }
+    out.key("fields");
+    write_text_list(out, fields);
+    write_ignored_and_hints(out, ignored, hints);
     out.key("confirmed").boolean(confirmed);
     out.end_object();
 }
@@ -227,8 +171,8 @@ Result<Rule> Rule::from_value(const json::Value& value) {
     Rule rule;
     if (auto s = m->need(0, role_from_value, rule.role); !s) return fail(s.error());
     if (auto s = m->need(1, json::as_string, rule.label); !s) return fail(s.error());
-    if (auto s = m->need(2, texts, rule.fields); !s) return fail(s.error());
-    if (auto s = m->take(3, flags, rule.ignored); !s) return fail(s.error());
+    if (auto s = m->need(2, text_list, rule.fields); !s) return fail(s.error());
+    if (auto s = m->take(3, flag_list, rule.ignored); !s) return fail(s.error());
     if (auto s = m->take(4, hint_list, rule.hints); !s) return fail(s.error());
     if (auto s = m->need(5, json::as_bool, rule.confirmed); !s) return fail(s.error());
     return rule;
@@ -245,7 +189,8 @@ Result<std::string> Rules::json() const {
     }
     out.key("boundaries");
     table::write_pages(out, boundaries);
-    out.key("applied").raw(applied);
+    out.key("applied");
+    profiles::write_applied(out, applied);
     out.key("layouts");
     write_map(out, layouts);
     out.key("manual");
@@ -263,8 +208,7 @@ Result<Rules> Rules::read(std::string_view text) {
     Rules rules;
     if (auto s = m->take(0, checks_from_value, rules.checks); !s) return fail(s.error());
     if (auto s = m->take(1, table::pages_from_value, rules.boundaries); !s) return fail(s.error());
-    // The pair is not read here: it travels as its compact text.
-    if (auto s = m->take(2, json::compact_text, rules.applied); !s) return fail(s.error());
+    if (auto s = m->take(2, profiles::Applied::from_value, rules.applied); !s) return fail(s.error());
     if (auto s = m->need(3, layouts_from_value, rules.layouts); !s) return fail(s.error());
     if (auto s = m->need(4, manual_from_value, rules.manual); !s) return fail(s.error());
     if (auto s = m->need(5, json::as_int<std::uint64_t>, rules.output); !s) return fail(s.error());

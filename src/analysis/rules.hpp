@@ -1,16 +1,19 @@
 #pragma once
 // The rules of one work: everything the user and the system have settled
 // about turning one document into its merged table. The re-read checks, the
-// column boundaries and header rows chosen per page, one rule per table
-// layout and the output column set; the store keeps the whole record as one
-// compact JSON text per saved work and never looks inside.
+// column boundaries and header rows chosen per page, the applied profile
+// pair, one rule per table layout and the output column set; the store keeps
+// the whole record as one compact JSON text per saved work and never looks
+// inside.
 //
 // Reading is strict about what this version knows and lenient about the
 // rest: keys it does not know are skipped (and so gone after the next save),
 // while a known key given twice, a missing required key or a value of the
 // wrong type fails the whole text with the JSON reader's message, line and
 // column. A record may also be given as an array of its fields in declared
-// order; fields that may be missing can then be left off the end.
+// order; fields that may be missing can then be left off the end. The
+// applied profiles are read as strictly as the catalogue that they were
+// copied from.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,8 @@
 #include <vector>
 
 #include "analysis/hints/hint.hpp"
+#include "analysis/profiles/applied.hpp"
+#include "analysis/role.hpp"
 #include "core/error.hpp"
 #include "core/json.hpp"
 #include "table/bounds.hpp"
@@ -32,24 +37,6 @@ namespace brisnel::analysis {
 using hints::Hint;
 using table::Bounds;
 using table::PageBounds;
-
-// What the rows of a table layout are.
-enum class Role : std::uint8_t { Detail, Cover, Skip };
-
-inline constexpr Role kRoles[] = {Role::Detail, Role::Cover, Role::Skip};
-
-// The JSON name: "Detail", "Cover", "Skip".
-const char* name(Role role);
-// The name shown: "明細", "表紙", "除外".
-const char* label(Role role);
-
-// A role is written as its name in a JSON string, in either style; it is
-// read from the exact name (letter case included) or from an object whose
-// only key is the name and whose value is null.
-void write_role(json::Writer& out, Role role);
-Result<std::string> role_json(Role role, json::Style style = json::Style::Compact);
-Result<Role> role_from_value(const json::Value& value);
-Result<Role> read_role(std::string_view text);
 
 // The stored outcome of re-reading one doubtful cell.
 struct Check {
@@ -100,15 +87,10 @@ using Layouts = std::map<std::string, Rule>;
 // like a page without an entry.
 using Manual = table::PageMap<std::set<std::uint64_t>>;
 
-// What a work to which no profile pair was ever applied holds as "applied".
-inline constexpr std::string_view kNoApplied = R"({"read":null,"write":null,"values":{}})";
-
 struct Rules {
     Checks checks;          // "checks"
     PageBounds boundaries;  // "boundaries"
-    // "applied": the applied profile pair, carried as the compact JSON text
-    // of its stored value, so that a stored pair is written back unchanged.
-    std::string applied{kNoApplied};
+    profiles::Applied applied;  // "applied": the applied profile pair
     Layouts layouts;          // "layouts"
     Manual manual;            // "manual"
     std::uint64_t output = 0; // "output": 0 the columns found, 1 and 2 the fixed column sets
@@ -128,7 +110,7 @@ struct Rules {
     // nothing behind: the error is the reader's message with line and column.
     static Result<Rules> read(std::string_view text);
 
-    // A deep copy (every member is a value).
+    // A deep copy, both applied profiles included (every member is a value).
     [[nodiscard]] Rules clone() const { return *this; }
 };
 

@@ -197,6 +197,7 @@ void App::take_page(Doc& doc, std::size_t index, std::uint16_t page, pdf::Page p
         // (with an empty texture); otherwise the page would be asked for again
         // and again.
         std::optional<ui::Texture> texture = upload ? upload(p) : std::nullopt;
+        if (!texture || !*texture) status = kPreviewNotShown;
         page_texture = PageTexture{index, page, texture ? std::move(*texture) : ui::Texture()};
     }
 }

@@ -125,6 +125,10 @@ public:
     table::Sheet* visible_sheet();
     // Whether the current document's page may be turned now.
     [[nodiscard]] bool page_turning() const;
+    // The preview texture of the current document's current page; null
+    // while it shows another page or none, and when that page's preview
+    // could not be uploaded (an empty texture).
+    [[nodiscard]] const ui::Texture* current_preview() const;
 
     std::shared_ptr<const Reader> reader;
     Spawn spawn;

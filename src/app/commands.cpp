@@ -116,10 +116,7 @@ bool later_page(const App& app) {
 }
 
 // The grid is on screen beside the preview of its own page.
-bool preview_of_sheet(const App& app) {
-    return app.visible_sheet() && app.page_texture && app.page_texture->doc == app.current &&
-           app.page_texture->page == app.docs[app.current].page;
-}
+bool preview_of_sheet(const App& app) { return app.visible_sheet() && app.current_preview(); }
 
 bool analysis_possible(const App& app) {
     return app.current < app.docs.size() && app.view != ViewMode::Batch && app.docs[app.current].pages != 0 &&
@@ -214,6 +211,12 @@ const Sheet* App::visible_sheet() const {
 }
 
 Sheet* App::visible_sheet() { return const_cast<Sheet*>(std::as_const(*this).visible_sheet()); }
+
+const ui::Texture* App::current_preview() const {
+    if (current >= docs.size() || !page_texture || !page_texture->texture) return nullptr;
+    if (page_texture->doc != current || page_texture->page != docs[current].page) return nullptr;
+    return &page_texture->texture;
+}
 
 bool App::page_turning() const {
     if (current >= docs.size() || view == ViewMode::Batch) return false;

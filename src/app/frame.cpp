@@ -132,22 +132,28 @@ void paint_corner(ui::Beneath& beneath, const ui::Texture& picture) {
 
 // --- Screens filling the window ---
 
+void close_editor(App& app) {
+    app.editor.reset();
+    app.reveal = true;
+    app.repaint.request();
+}
+
 void editor_screen(App& app) {
-    // Without a preview there is nothing to draw boundaries on.
-    if (!app.page_texture || !app.page_texture->texture || app.current >= app.docs.size()) return;
-    const ui::Texture& texture = app.page_texture->texture;
-    bool close = false;
-    begin_panel("##editor", ui::remaining_area(), central_margin(), colour::white);
-    const calibration::Image image{texture.id(), static_cast<float>(texture.width()),
-                                   static_cast<float>(texture.height())};
-    app.editor->crosshair = app.host.crosshair;
-    close = app.editor->show(app.docs[app.current], image, app.store);
-    end_panel();
-    if (close) {
-        app.editor.reset();
-        app.reveal = true;
-        app.repaint.request();
+    // Without a preview there is nothing to draw boundaries on, and an
+    // editor drawing nothing would hear neither its buttons nor Escape: it
+    // closes and says why.
+    const ui::Texture* texture = app.current_preview();
+    if (!texture) {
+        app.status = kPreviewNotShown;
+        return close_editor(app);
     }
+    begin_panel("##editor", ui::remaining_area(), central_margin(), colour::white);
+    const calibration::Image image{texture->id(), static_cast<float>(texture->width()),
+                                   static_cast<float>(texture->height())};
+    app.editor->crosshair = app.host.crosshair;
+    const bool close = app.editor->show(app.docs[app.current], image, app.store);
+    end_panel();
+    if (close) close_editor(app);
 }
 
 void manager_screen(App& app) {
@@ -276,10 +282,9 @@ float preview_panel(App& app, Doc& doc, Sheet& sheet, const ui::Rect& area) {
 
     const ui::Rect panel{area.min, ImVec2(std::min(area.max.x, area.min.x + width), area.max.y)};
     begin_panel("##preview", panel, ImVec2(kPreviewMargin, kPreviewMargin), colour::preview_fill);
-    const auto& shown = app.page_texture;
-    if (shown && shown->doc == app.current && shown->page == doc.page) {
-        const PreviewImage image{shown->texture.id(), static_cast<float>(shown->texture.width()),
-                                 static_cast<float>(shown->texture.height())};
+    if (const ui::Texture* shown = app.current_preview()) {
+        const PreviewImage image{shown->id(), static_cast<float>(shown->width()),
+                                 static_cast<float>(shown->height())};
         const PreviewResult asked = preview(sheet, image, app.zoom, app.reveal);
         if (asked.calibrate) {
             app.editor = calibration::Editor::new_(sheet, doc.page, app.detected, app.store);

@@ -34,6 +34,10 @@ inline constexpr const char* kBadSavedCell = "保存したセルの位置が不�
 // A loader whose thread ended by an exception, or that could not be started.
 inline constexpr const char* kLoaderAborted = "原稿の処理が中断されました";
 inline constexpr const char* kLoaderNotStarted = "読み込みを開始できませんでした";
+// The status while the current page's preview could not be made a texture
+// (larger than the drawing context takes): the page cannot be shown or
+// calibrated.
+inline constexpr const char* kPreviewNotShown = "このページのプレビューを表示できません";
 
 // What identification finds: the file's stamp and the BLAKE3 hash of its
 // bytes as 64 lower-case hexadecimal digits.

@@ -106,11 +106,10 @@ PreviewResult draw_preview(App& app) {
     if (app.current < app.docs.size()) {
         Doc& doc = app.docs[app.current];
         auto sheet = doc.sheets.find(doc.page);
-        const auto& shown = app.page_texture;
-        if (sheet != doc.sheets.end() && shown && shown->doc == app.current && shown->page == doc.page &&
-            shown->texture) {
-            const PreviewImage image{shown->texture.id(), static_cast<float>(shown->texture.width()),
-                                     static_cast<float>(shown->texture.height())};
+        const ui::Texture* shown = app.current_preview();
+        if (sheet != doc.sheets.end() && shown) {
+            const PreviewImage image{shown->id(), static_cast<float>(shown->width()),
+                                     static_cast<float>(shown->height())};
             return preview(sheet->second, image, app.zoom, app.reveal);
         }
     }

@@ -877,50 +877,11 @@ Writer& Writer::f32(float f) {
     return *this;
 }
 
-Writer& Writer::raw(std::string_view json_text) {
-    before_value();
-    if (!fault_) out_ += json_text;
-    return *this;
-}
-
 Result<std::string> Writer::finish() && {
     if (fault_) return fail(std::move(*fault_));
     if (!stack_.empty() || after_key_) return fail("JSON writer misuse: an array or object left open");
     if (out_.empty()) return fail("JSON writer misuse: nothing written");
     return std::move(out_);
-}
-
-namespace {
-
-// The reader limits nesting, so the recursion is bounded.
-void emit(Writer& out, const Value& v) {
-    switch (v.kind) {
-        case Kind::Null: out.null(); break;
-        case Kind::Bool: out.boolean(v.boolean); break;
-        case Kind::Number: out.raw(v.text); break;
-        case Kind::String: out.string(v.text); break;
-        case Kind::Array:
-            out.begin_array();
-            for (const auto& item : v.items) emit(out, item);
-            out.end_array();
-            break;
-        case Kind::Object:
-            out.begin_object();
-            for (const auto& [key, member] : v.members) {
-                out.key(key);
-                emit(out, member);
-            }
-            out.end_object();
-            break;
-    }
-}
-
-}  // namespace
-
-Result<std::string> compact_text(const Value& value) {
-    Writer out;
-    emit(out, value);
-    return std::move(out).finish();
 }
 
 }  // namespace brisnel::json

@@ -204,8 +204,6 @@ public:
     Writer& u64(std::uint64_t n);
     Writer& u128(json::u128 n);
     Writer& f32(float f);
-    // An already written JSON text, inserted as one value.
-    Writer& raw(std::string_view json_text);
 
     [[nodiscard]] Result<std::string> finish() &&;
 
@@ -223,12 +221,6 @@ private:
     bool after_key_ = false;
     std::optional<Error> fault_;
 };
-
-// A parsed value written back as compact text, for parts of stored records
-// that a version carries without reading them: numbers by their literal
-// text, strings re-escaped, object members in document order (repeats
-// included).
-Result<std::string> compact_text(const Value& value);
 
 // ---------------------------------------------------------------- templates
 

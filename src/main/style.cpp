@@ -29,6 +29,11 @@ void install_style(ImGuiStyle& style) {
     c[ImGuiCol_WindowBg] = rgb(255, 255, 255);
     c[ImGuiCol_ChildBg] = rgb(255, 255, 255);
     c[ImGuiCol_PopupBg] = rgb(255, 255, 255);
+    // Framed widgets (check boxes, number and text fields, drop-downs) are as
+    // white as the windows they stand on: an outline shows where they are,
+    // and a tick takes the accent colour.
+    style.FrameBorderSize = 1.0f;
+    c[ImGuiCol_CheckMark] = rgb(0, 121, 111);
     // Buttons: 12 points of padding at the sides and 6 at least above and
     // below. The toolkit sizes a framed widget from its padding alone, so the
     // 31-point minimum height is reached through the vertical padding.

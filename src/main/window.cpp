@@ -18,6 +18,7 @@
 
 #include "app/app.hpp"
 #include "app/keys.hpp"
+#include "main/drag.hpp"
 #include "main/fonts.hpp"
 #include "main/keys.hpp"
 #include "main/picture.hpp"
@@ -63,6 +64,7 @@ public:
     ~Window() {
         if (g_window == this) g_window = nullptr;
         app_.reset();  // textures go while the drawing context is current
+        drag_.stop();   // while the window library's display is open
         if (imgui_) {
             if (backends_) {
                 ImGui_ImplOpenGL3_Shutdown();
@@ -128,6 +130,7 @@ public:
         install_keys(keys_, window_);
         g_window = this;
         glfwSetDropCallback(window_, &Window::on_drop);
+        drag_.watch(window_);
 
         app::ui::Texture icon_texture = app::ui::Texture::upload(icon.pixels.data(), icon.width, icon.height);
         const Rgba back = background(picture);
@@ -168,6 +171,7 @@ private:
             keys_.begin_frame(&ImGui::GetIO());
             app_->host.dropped = std::move(dropped_);
             dropped_.clear();
+            app_->host.dragging = drag_.dragging();
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplGlfw_NewFrame();
             ImGui::NewFrame();
@@ -221,7 +225,9 @@ private:
     }
 
     static void on_drop(GLFWwindow*, int count, const char** names) {
-        if (!g_window || !names) return;
+        if (!g_window) return;
+        g_window->drag_.dropped();
+        if (!names) return;
         for (int i = 0; i < count; ++i) {
             // An item without a path is skipped.
             if (names[i] && *names[i]) g_window->dropped_.emplace_back(platform::path_from_utf8(names[i]));
@@ -234,6 +240,7 @@ private:
     std::unique_ptr<ImFontAtlas> atlas_ = std::make_unique<ImFontAtlas>();
     std::vector<std::filesystem::path> dropped_;  // since the last frame
     app::KeyRecorder keys_;
+    DragWatch drag_;                      // files dragged over the window
     double repaint_at_ = -1.0;            // glfwGetTime() of the next delayed frame; negative for none
     GLFWcursor* crosshair_ = nullptr;     // made on first use, destroyed with the window
     bool glfw_ = false;

@@ -18,12 +18,25 @@ const std::string kFull =
     R"({"checks":{"k1":{"candidate":"1,200","taken":true,"conflict":"読取が一致しません"},)"
     R"("k2":{"candidate":null,"taken":false}},)"
     R"("boundaries":{"2":{"top":100,"bottom":60000,"cuts":[400]},"10":{"top":1,"bottom":2,"cuts":[3,9]}},)"
-    R"("applied":{"read":{"id":"ab","x":[1,-2.50e3,null]},"write":null,"values":{"取引先":"株式会社"}},)"
+    R"("applied":{"read":{"id":"0123456789abcdef0123456789abcdef","version":3,"owner":"A社","name":"請求書",)"
+    R"("enabled":true,"body":{"read":[{"headers":["品名","金額"],"positions":[4,20],"role":"Detail",)"
+    R"("label":"商品","fields":["名称","金額"]}]}},"write":null,"values":{"取引先":"株式会社"}},)"
     R"("layouts":{"[[\"伝票番号\"],[]]":{"role":"Cover","label":"表紙","fields":["伝票番号"],"confirmed":false},)"
     R"("[[\"品\\\"名\",\"金額\"],[4,20]]":{"role":"Detail","label":"商品","fields":["名称","金額"],)"
     R"("ignored":[false,true],"hints":[{"kind":"any","length":0,"pattern":"","verify_all":false},)"
     R"({"kind":"amount","length":0,"pattern":"","verify_all":true}],"confirmed":true}},)"
     R"("manual":{"0":[1,4],"3":[]},"output":2})";
+
+// A reading profile of one format and one per-partner value.
+profiles::Applied applied() {
+    profiles::Format format;
+    format.headers = {"品名", "金額"};
+    format.positions = {4, 20};
+    format.label = "商品";
+    format.fields = {"名称", "金額"};
+    profiles::Profile profile{"0123456789abcdef0123456789abcdef", 3, "A社", "請求書", true, profiles::Formats{format}};
+    return profiles::Applied{profile, std::nullopt, {{"取引先", "株式会社"}}};
+}
 
 Rules full() {
     Rules r;
@@ -31,7 +44,7 @@ Rules full() {
     r.checks["k2"] = Check{std::nullopt, false, std::nullopt};
     r.boundaries[10] = Bounds{1, 2, {3, 9}};
     r.boundaries[2] = Bounds{100, 60000, {400}};
-    r.applied = R"({"read":{"id":"ab","x":[1,-2.50e3,null]},"write":null,"values":{"取引先":"株式会社"}})";
+    r.applied = applied();
     r.layouts[R"([["品\"名","金額"],[4,20]])"] =
         Rule{Role::Detail, "商品", {"名称", "金額"}, {false, true},
              {Hint{}, Hint{.kind = hints::Kind::amount, .verify_all = true}}, true};
@@ -79,7 +92,9 @@ TEST(AnalysisRules, TextsSavedByTheEarlierRecordReadTypedAndWriteBackTheSame) {
     const Rules kept = round_trip(
         R"({"checks":{"k1":{"candidate":"1,200","taken":true}},)"
         R"("boundaries":{"2":{"top":1,"bottom":2,"cuts":[3]}},)"
-        R"("applied":{"read":{"id":"ab","x":[1,-2.50e3,null]},"write":null,"values":{"取引先":"株式会社"}},)"
+        R"("applied":{"read":{"id":"0123456789abcdef0123456789abcdef","version":3,"owner":"A社","name":"請求書",)"
+    R"("enabled":true,"body":{"read":[{"headers":["品名","金額"],"positions":[4,20],"role":"Detail",)"
+    R"("label":"商品","fields":["名称","金額"]}]}},"write":null,"values":{"取引先":"株式会社"}},)"
         R"("layouts":{"[[\"品名\"],[]]":{"role":"Detail","label":"明細","fields":["名称"],"confirmed":false}},)"
         R"("manual":{"0":[1,4]},"output":2})");
     EXPECT_EQ(kept.checks.at("k1"), (Check{"1,200", true, std::nullopt}));
@@ -98,14 +113,16 @@ TEST(AnalysisRules, EveryKnownKeyIsReadTypedAndAnUnknownOneIsDropped) {
     const std::string known =
         R"({"checks":{"k1":{"candidate":"1,200","taken":true}},)"
         R"("boundaries":{"2":{"top":1,"bottom":2,"cuts":[3]}},)"
-        R"("applied":{"read":{"id":"ab","x":[1,-2.50e3,null]},"write":null,"values":{"取引先":"株式会社"}},)"
+        R"("applied":{"read":{"id":"0123456789abcdef0123456789abcdef","version":3,"owner":"A社","name":"請求書",)"
+    R"("enabled":true,"body":{"read":[{"headers":["品名","金額"],"positions":[4,20],"role":"Detail",)"
+    R"("label":"商品","fields":["名称","金額"]}]}},"write":null,"values":{"取引先":"株式会社"}},)"
         R"("layouts":{"[[\"品名\"],[]]":{"role":"Detail","label":"明細","fields":["名称"],"confirmed":false}},)"
         R"("manual":{"0":[1,4]},"output":2)";
     auto rules = Rules::read(known + R"(,"later":{"a":[true,false],"b":"\"quoted\""}})");
     ASSERT_TRUE(rules) << rules.error().message;
     EXPECT_EQ(rules->checks, (Checks{{"k1", Check{"1,200", true, std::nullopt}}}));
     EXPECT_EQ(rules->boundaries, (PageBounds{{2, Bounds{1, 2, {3}}}}));
-    EXPECT_EQ(rules->applied, R"({"read":{"id":"ab","x":[1,-2.50e3,null]},"write":null,"values":{"取引先":"株式会社"}})");
+    EXPECT_EQ(rules->applied, applied());
     EXPECT_EQ(rules->layouts, (Layouts{{R"([["品名"],[]])", Rule{Role::Detail, "明細", {"名称"}, {}, {}, false}}}));
     EXPECT_EQ(rules->manual, (Manual{{0, {1, 4}}}));
     EXPECT_EQ(rules->output, 2u);
@@ -129,19 +146,25 @@ TEST(AnalysisRules, EveryKnownKeyIsReadTypedAndAnUnknownOneIsDropped) {
               R"({"boundaries":{},"applied":{"read":null,"write":null,"values":{}},"layouts":{},"manual":{},"output":1})");
 }
 
-TEST(AnalysisRules, AppliedTravelsAsItsCompactText) {
-    // A profile object with a number as written and a repeated member.
-    round_trip(
-        R"({"boundaries":{},"applied":{"read":{"name":"請求書","scale":-2.50e3,"name":"請求書B",)"
-        R"("formats":[{"headers":["品名","金額"],"positions":[0.1,5E-1]}]},"write":null,"values":{"取引先":"A社"}},)"
-        R"("layouts":{},"manual":{},"output":0})");
-
-    // White space inside the stored value is not kept; its content is.
+TEST(AnalysisRules, AppliedIsReadAsItsRecords) {
+    // White space inside the stored value is not kept, nor is a key the
+    // applied record does not know; the profiles are read typed.
     auto spaced = Rules::read(
-        "{\"applied\": {\"read\": null,\n \"write\": {\"id\": 1e2}, \"values\": {}}, \"layouts\": {}, "
-        "\"manual\": {}, \"output\": 0}");
+        "{\"applied\": {\"read\": null,\n \"later\": {\"id\": 1e2}, \"values\": {\"b\": \"2\", \"a\": \"1\"}},"
+        " \"layouts\": {}, \"manual\": {}, \"output\": 0}");
     ASSERT_TRUE(spaced) << spaced.error().message;
-    EXPECT_EQ(spaced->applied, R"({"read":null,"write":{"id":1e2},"values":{}})");
+    EXPECT_EQ(spaced->applied, (profiles::Applied{std::nullopt, std::nullopt, {{"a", "1"}, {"b", "2"}}}));
+    EXPECT_EQ(spaced->json().value(),
+              R"({"boundaries":{},"applied":{"read":null,"write":null,"values":{"a":"1","b":"2"}},)"
+              R"("layouts":{},"manual":{},"output":0})");
+
+    // A profile inside that does not read fails the whole text.
+    auto broken = Rules::read(
+        R"({"applied":{"read":{"id":"ab","x":[1]},"write":null,"values":{}},"layouts":{},"manual":{},"output":0})");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().message,
+              "unknown field `x`, expected one of `id`, `version`, `owner`, `name`, `enabled`, `body` "
+              "at line 1 column 34");
 
     auto without = Rules::read(R"({"layouts":{},"manual":{},"output":0})");
     ASSERT_TRUE(without) << without.error().message;
@@ -169,7 +192,8 @@ TEST(AnalysisRules, ReaderMessages) {
         {"[]", "invalid length 0, expected struct Rules with 6 elements at line 1 column 2"},
         {R"([{},{},{"read":null,"write":null,"values":{}}])",
          "invalid length 3, expected struct Rules with 6 elements at line 1 column 46"},
-        {R"([{},{},{},{},{},0])", nullptr},
+        {R"([{},{},{"values":{}},{},{},0])", nullptr},
+        {R"([{},{},{},{},{},0])", "missing field `values` at line 1 column 9"},
         {R"([{},{},{},{},{},0,null])", "invalid length 7, expected struct Rules with 6 elements at line 1 column 23"},
         {R"({"checks":{"k":[null,true]},"layouts":{},"manual":{},"output":0})", nullptr},
         {R"({"checks":{"k":[null]},"layouts":{},"manual":{},"output":0})",
@@ -242,7 +266,7 @@ TEST(AnalysisRules, ReadsGiveTheTypedValues) {
     EXPECT_EQ(rules->layouts, (Layouts{{"k", Rule{Role::Skip, "除外", {""}, {true}, {}, false}}}));
     EXPECT_EQ(rules->manual, (Manual{{7, {}}}));
     EXPECT_EQ(rules->output, 5u);
-    EXPECT_EQ(rules->applied, kNoApplied);
+    EXPECT_EQ(rules->applied, profiles::Applied{});
 }
 
 TEST(AnalysisRules, Roles) {

@@ -150,7 +150,7 @@ TEST(RunCommand, ViewsAnalysisHeaderExportCalibrateWindowsAndQuit) {
     EXPECT_EQ(r.app.dialog->name, "a.pdf");
     r.app.dialog.reset();
 
-    r.app.page_texture = PageTexture{0, 0, ui::Texture()};
+    r.app.page_texture = PageTexture{0, 0, stand_in_texture()};
     r.run(A::Calibrate);
     EXPECT_TRUE(r.app.editor);
     r.app.editor.reset();

@@ -43,10 +43,16 @@ const Case kCases[] = {
          f.document(1, 3);
          f.sheet().selected = {1, 2};
          f.sheet().corrections[{1, 2}] = "9";
-         f.app.page_texture = PageTexture{0, 1, ui::Texture()};
+         f.app.page_texture = PageTexture{0, 1, stand_in_texture()};
      },
      kAlways + kGrid + kViews + Set{A::Settings, A::RevertCell, A::PrevPage, A::NextPage, A::Calibrate, A::ShowAnalysis},
      {A::ShowSideBySide}},
+    {"the page's preview could not be uploaded", false,
+     [](Fixture& f) {
+         f.document(1, 3);
+         f.app.page_texture = PageTexture{0, 1, ui::Texture()};
+     },
+     kAlways + kGrid + kViews + Set{A::PrevPage, A::NextPage, A::ShowAnalysis}, {A::ShowSideBySide}},
     {"correction on another cell than the selection", false,
      [](Fixture& f) {
          f.document(0, 3);
@@ -56,14 +62,14 @@ const Case kCases[] = {
     {"last page, the preview shows another page", false,
      [](Fixture& f) {
          f.document(2, 3);
-         f.app.page_texture = PageTexture{0, 1, ui::Texture()};
+         f.app.page_texture = PageTexture{0, 1, stand_in_texture()};
      },
      kAlways + kGrid + kViews + Set{A::PrevPage, A::ShowAnalysis}, {A::ShowSideBySide}},
     {"preview of the same page of another document", false,
      [](Fixture& f) {
          f.document(0, 1, "a.pdf");
          f.document(0, 1, "b.pdf");
-         f.app.page_texture = PageTexture{0, 0, ui::Texture()};
+         f.app.page_texture = PageTexture{0, 0, stand_in_texture()};
      },
      kAlways + kGrid + kViews + Set{A::ShowAnalysis}, {A::ShowSideBySide}},
     {"table view while loading", false,

@@ -54,13 +54,21 @@ inline std::vector<pdf::Row> table_rows() {
 
 using ReadCall = pdf::PageRequest;
 
+// A page's preview: width × height pixels of 8-bit RGBA.
+struct Preview {
+    std::uint64_t width = 2, height = 2;
+    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(2 * 2 * 4, 255);
+};
+
 // Answers every page with `count` pages, the file's stamp, `table_rows()` and
-// a small white preview unless rows only were asked for. Thread-safe.
+// a small white preview (or the page's own from `previews`) unless rows only
+// were asked for. Thread-safe.
 struct FakeReader {
     std::mutex mutex;
     std::vector<ReadCall> calls;
     std::map<fs::path, pdf::Stamp> stamps;                    // default {1, 1}
     std::map<std::pair<fs::path, std::uint16_t>, std::string> errors;
+    std::map<std::uint16_t, Preview> previews;                // by page, in every document
     std::uint16_t count = 3;
     bool throws = false;
 
@@ -85,9 +93,11 @@ struct FakeReader {
             pdf::Page out;
             out.count = count;
             out.source = stamp_of(p);
-            out.size = {2, 2};
+            const auto own = previews.find(request.page);
+            const Preview preview = own == previews.end() ? Preview{} : own->second;
+            out.size = {preview.width, preview.height};
             out.rows = table_rows();
-            if (!request.text_only) out.pixels.assign(2 * 2 * 4, 255);
+            if (!request.text_only) out.pixels = preview.rgba;
             return out;
         };
         r->stamp = [this](const fs::path& p) -> Result<pdf::Stamp> {
@@ -134,6 +144,13 @@ inline store::Store open_store(const fs::path& file) {
     return std::move(*s);
 }
 
+// A texture name no drawing context made: the frames that draw it are laid
+// out and thrown away, and releasing it without a context does nothing.
+inline ui::Texture stand_in_texture(std::pair<std::uint64_t, std::uint64_t> size = {2, 2}) {
+    static std::atomic<unsigned> next{0x5000};
+    return ui::Texture::adopt(next++, static_cast<int>(size.first), static_cast<int>(size.second));
+}
+
 // An App without a window; with a store when a database file is given.
 inline App make_app(FakeReader& reader, QueuedSpawn& spawn, std::vector<fs::path> paths = {},
                     std::optional<fs::path> database = std::nullopt, Counter counter = {}) {
@@ -143,7 +160,7 @@ inline App make_app(FakeReader& reader, QueuedSpawn& spawn, std::vector<fs::path
     setup.reader = reader.reader();
     setup.spawn = spawn.spawn();
     setup.repaint = counter.source();
-    setup.upload = [](const pdf::Page&) { return std::optional<ui::Texture>(ui::Texture()); };
+    setup.upload = [](const pdf::Page& page) { return std::optional<ui::Texture>(stand_in_texture(page.size)); };
     return App::create(std::move(paths), ui::Texture(), ui::Texture(), std::move(setup));
 }
 

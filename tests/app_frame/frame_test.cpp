@@ -1,9 +1,12 @@
 // One frame of the application after another, in a toolkit context without
 // a window: which screen and view a state shows, where dropped files go,
 // the loader channel, a shortcut's command and its status in the same
-// frame, the checkpoint, and closing the help window.
+// frame, the checkpoint, closing the help window, a preview without a
+// texture, the ruled-line guess, and what the user sees when the store
+// fails or holds what cannot be used.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -72,8 +75,9 @@ struct SharedFonts {
 
 // The characters drawn into a draw list, in the order drawn, read back from
 // the places of the glyph quads in the atlas (a glyph cut by a clip
-// rectangle still lies within its glyph). Blanks draw nothing.
-std::u32string drawn(const ImDrawList* list) {
+// rectangle still lies within its glyph). Blanks draw nothing. With
+// `centres`, the screen centre of each glyph as well.
+std::u32string drawn(const ImDrawList* list, std::vector<ImVec2>* centres = nullptr) {
     const SharedFonts& fonts = SharedFonts::get();
     std::u32string out;
     const auto& vb = list->VtxBuffer;
@@ -83,6 +87,10 @@ std::u32string drawn(const ImDrawList* list) {
         if (!quad) continue;
         if (auto ch = fonts.at((a.x + c.x) * 0.5f, (a.y + c.y) * 0.5f)) {
             out += *ch;
+            if (centres) {
+                const ImVec2 p = vb[i].pos, q = vb[i + 2].pos;
+                centres->emplace_back((p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f);
+            }
             i += 3;
         }
     }
@@ -146,6 +154,28 @@ public:
         keys.key_event(key, 0, GLFW_RELEASE, mods);
     }
 
+    // Where the last frame drew the first glyph of `text` (blanks aside).
+    static std::optional<ImVec2> place_of(const std::u32string& text) {
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int i = 0; data && i < data->CmdListsCount; ++i) {
+            std::vector<ImVec2> centres;
+            const std::u32string chars = drawn(data->CmdLists[i], &centres);
+            if (const auto at = chars.find(text); at != std::u32string::npos) return centres[at];
+        }
+        return std::nullopt;
+    }
+
+    // A click on what the last frame drew at `at`: pressed in one frame,
+    // released in the next.
+    void click(App& app, ImVec2 at) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = at;
+        io.MouseDown[0] = true;
+        frame(app);
+        io.MouseDown[0] = false;
+        frame(app);
+    }
+
     KeyRecorder keys;
 
 private:
@@ -187,6 +217,13 @@ protected:
         return doc;
     }
 
+    // A click on the label the last frame drew.
+    void click(const std::string& label) {
+        const auto at = Frames::place_of(without_blanks(label));
+        ASSERT_TRUE(at) << label;
+        frames.click(app, *at);
+    }
+
     // Frames, running the loaders they start, until none waits.
     Drawn settle() {
         for (int round = 0; round < 20 && !spawn.bodies.empty(); ++round) {
@@ -210,7 +247,56 @@ protected:
 class StoredFrameTest : public FrameTest {
 protected:
     StoredFrameTest() : FrameTest(true) {}
+
+    // Runs SQL on the application's own store connection, as another program
+    // or a damaged file would leave it.
+    void sql(const std::string& text) {
+        char* message = nullptr;
+        const int done = sqlite3_exec(app.open_store()->connection().handle(), text.c_str(), nullptr, nullptr, &message);
+        const std::string why = message ? message : "";
+        sqlite3_free(message);
+        ASSERT_EQ(done, SQLITE_OK) << why;
+    }
+    // The first column of each row of a query, as text.
+    std::vector<std::string> column(const std::string& query) {
+        std::vector<std::string> out;
+        sqlite3* db = app.open_store()->connection().handle();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) != SQLITE_OK) return {"(" + query + " failed)"};
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(st, 0);
+            out.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+    // Everything the store holds of the works: the works, their page states,
+    // their rules and the cached readings.
+    std::vector<std::string> stored() {
+        std::vector<std::string> all;
+        for (const char* q : {"SELECT id || ':' || page || ':' || revision FROM work ORDER BY id",
+                              "SELECT work_id || ':' || page || ':' || data FROM state ORDER BY work_id, page",
+                              "SELECT work_id || ':' || data FROM rules ORDER BY work_id",
+                              "SELECT source || ':' || page || ':' || length(rows) FROM results ORDER BY source, page"}) {
+            for (std::string& row : column(q)) all.push_back(std::move(row));
+            all.emplace_back("--");
+        }
+        return all;
+    }
 };
+
+// A white 200 × 200 preview of a table with vertical rules at x = 10, 70,
+// 130 and 190 from row 20 to row 180: its inner rules give two cuts.
+Preview ruled_preview() {
+    Preview p{200, 200, std::vector<std::uint8_t>(200 * 200 * 4, 255)};
+    for (const std::uint64_t x : {10, 70, 130, 190}) {
+        for (std::uint64_t y = 20; y <= 180; ++y) {
+            std::uint8_t* px = &p.rgba[(y * 200 + x) * 4];
+            px[0] = px[1] = px[2] = 0;
+        }
+    }
+    return p;
+}
 
 TEST_F(FrameTest, OneCentralViewForEachState) {
     const std::string loading = "原稿を読み込んでいます。端末内OCRには少し時間がかかります…";
@@ -307,18 +393,51 @@ TEST_F(FrameTest, FilesDroppedOverAWindowAreIgnoredForGood) {
     EXPECT_EQ(app.docs.size(), 1u);
 }
 
-TEST_F(FrameTest, EditorWithoutPreviewLeavesTheWindowBlankAndTakesNothing) {
+TEST_F(FrameTest, EditorWithoutPreviewClosesWithTheReasonAndTakesNothing) {
     Doc& doc = document();
     app.editor = calibration::Editor::new_(doc.sheets.at(0), 0, std::nullopt, app.store);
     app.sender.send(Message{0, 0, fail("届いた結果")});
     app.host.dropped = {dir.path() / "b.pdf"};
     frames.frame(app);
-    EXPECT_EQ(ImGui::GetDrawData()->CmdListsCount, 0);
-    EXPECT_FALSE(doc.error);  // the loader's message waits in the channel
-    app.editor.reset();
-    frames.frame(app);
+    EXPECT_FALSE(app.editor);
+    EXPECT_EQ(app.status, kPreviewNotShown);
+    EXPECT_FALSE(doc.error);  // the loader's message waited in the channel in that frame
+    const Drawn next = frames.frame(app);
+    EXPECT_TRUE(shows(next, kPreviewNotShown));
     EXPECT_EQ(app.docs.size(), 1u);  // the file dropped on the editor is gone
     EXPECT_EQ(doc.error, "届いた結果");
+}
+
+TEST_F(FrameTest, EditorWhosePreviewWentEmptyClosesOnTheNextFrame) {
+    Doc& doc = document();
+    settle();
+    ASSERT_TRUE(app.current_preview());
+    app.editor = calibration::Editor::new_(doc.sheets.at(0), 0, std::nullopt, app.store);
+    EXPECT_TRUE(shows(frames.frame(app), "列境界を補正"));
+    ASSERT_TRUE(app.editor);
+    const auto boundaries = doc.rules.boundaries;
+    app.page_texture->texture = ui::Texture();
+    frames.frame(app);
+    EXPECT_FALSE(app.editor);
+    EXPECT_EQ(app.status, kPreviewNotShown);
+    EXPECT_EQ(doc.rules.boundaries, boundaries);  // closing saved nothing
+}
+
+TEST_F(FrameTest, PreviewThatCannotBeUploadedOffersNoCalibration) {
+    app.upload = [](const pdf::Page&) { return std::optional<ui::Texture>(); };
+    document();
+    const Drawn frame = settle();
+    ASSERT_TRUE(app.page_texture);
+    EXPECT_FALSE(app.current_preview());
+    EXPECT_EQ(app.status, kPreviewNotShown);
+    EXPECT_TRUE(shows(frame, kPreviewNotShown));
+    EXPECT_FALSE(shows(frame, "列境界を補正"));
+    EXPECT_TRUE(shows(frame, "読取結果"));  // the table still shows
+    EXPECT_FALSE(app.enabled(Action::Calibrate));
+    // The page is not asked for again and again.
+    const std::size_t asked = reader.taken().size();
+    settle();
+    EXPECT_EQ(reader.taken().size(), asked);
 }
 
 TEST_F(FrameTest, SettingsManagerWithoutStoreCloses) {
@@ -408,5 +527,122 @@ TEST_F(StoredFrameTest, CheckpointSavesThePageAtTheEndOfTheFrame) {
     EXPECT_GT(doc.work->revision, revision);
 }
 
+TEST_F(StoredFrameTest, RuledPreviewOffersItsGuessAndAPageWithoutRulesClearsIt) {
+    reader.previews[0] = ruled_preview();
+    Doc& doc = document(0, 3);
+    settle();
+    ASSERT_TRUE(doc.work);
+    ASSERT_TRUE(app.detected);
+    EXPECT_EQ(app.detected->cuts.size(), 2u);
+
+    // The editor opened on this page starts from the guess and offers it.
+    run(app, Action::Calibrate, app.host.commands);
+    ASSERT_TRUE(app.editor);
+    EXPECT_EQ(app.editor->bounds, *app.detected);
+    EXPECT_TRUE(shows(frames.frame(app), "罫線から推定"));
+    frames.press(GLFW_KEY_ESCAPE);
+    frames.frame(app);
+    ASSERT_FALSE(app.editor);
+
+    // The next page's preview has no rules: the guess goes with it.
+    frames.press(GLFW_KEY_PAGE_DOWN);
+    settle();
+    ASSERT_EQ(doc.page, 1);
+    ASSERT_TRUE(app.current_preview());
+    EXPECT_FALSE(app.detected);
+    run(app, Action::Calibrate, app.host.commands);
+    ASSERT_TRUE(app.editor);
+    EXPECT_EQ(app.editor->bounds, (table::Bounds{0, 65535, {}}));
+    EXPECT_FALSE(shows(frames.frame(app), "罫線から推定"));
+
+    // A guess is only offered: no boundaries were kept or stored (the page
+    // turn itself is saved as always).
+    EXPECT_TRUE(doc.rules.boundaries.empty());
+    EXPECT_FALSE(doc.sheets.at(0).bounds);
+    EXPECT_FALSE(doc.sheets.at(1).bounds);
+    EXPECT_EQ(column("SELECT data FROM rules"), std::vector<std::string>());
+    EXPECT_EQ(column("SELECT name FROM boundaries"), std::vector<std::string>());
+}
+
+TEST_F(StoredFrameTest, SavedStateThatCannotBeUsedFailsTheDocumentAndStaysStored) {
+    struct Case {
+        const char* what;
+        const char* data;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"unreadable", "not json", table::State::read("not json").error().message},
+        {"a selected row beyond the page's rows", R"({"selected":[9,0],"full":false,"edits":[]})", kBadSavedCell},
+        {"a correction beyond its row", R"({"selected":[1,0],"full":false,"edits":[[[1,7],"x"]]})", kBadSavedCell},
+    };
+    Doc& doc = document(0, 3);
+    settle();
+    ASSERT_TRUE(doc.work);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("INSERT OR REPLACE INTO state VALUES(" + std::to_string(doc.work->id) + ", 1, '" + c.data + "')");
+        const std::vector<std::string> before = stored();
+        frames.press(GLFW_KEY_PAGE_DOWN);
+        const Drawn frame = settle();
+        ASSERT_EQ(doc.page, 1);
+        ASSERT_TRUE(doc.error);
+        EXPECT_EQ(*doc.error, c.shown);
+        EXPECT_TRUE(shows(frame, *doc.error));
+        EXPECT_TRUE(shows(frame, "再試行"));
+        EXPECT_FALSE(doc.sheets.contains(1));
+        EXPECT_EQ(stored(), before);  // the state stays as it was, for a later reading to fit
+
+        // Back to page 0 for the next case.
+        frames.press(GLFW_KEY_PAGE_UP);
+        settle();
+        ASSERT_EQ(doc.page, 0);
+        ASSERT_FALSE(doc.error);
+    }
+}
+
+TEST_F(StoredFrameTest, BackgroundPageThatCannotBeCachedShowsTheSaveFailureAndSavesNoMore) {
+    Doc& doc = document(0, 3);
+    settle();
+    ASSERT_TRUE(doc.work);
+    sql("CREATE TRIGGER refuse_cache BEFORE INSERT ON results BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    const std::vector<std::string> before = stored();
+    EXPECT_FALSE(shows(frames.frame(app), "保存失敗"));
+
+    doc.panel.shown = true;  // the detail view reads the other pages in the background
+    const Drawn frame = settle();
+    EXPECT_TRUE(doc.sheets.contains(1));  // the page is kept
+    ASSERT_TRUE(doc.save_error);
+    EXPECT_TRUE(shows(frame, "保存失敗 ・ 未保存の変更あり"));
+    // Saving stops for the document: a correction made now is not stored.
+    doc.panel.shown = false;
+    doc.sheets.at(0).corrections[{2, 1}] = "直した";
+    frames.frame(app);
+    EXPECT_EQ(stored(), before);
+}
+TEST_F(StoredFrameTest, EditorSaveWhoseLookupOfCorrectedPagesFailsIsShownAndStoresNothing) {
+    Doc& doc = document(0, 3);
+    settle();
+    ASSERT_TRUE(doc.work);
+    // Page 3's stored state no longer reads.
+    const std::string broken = R"({"selected":)";
+    sql("INSERT INTO state VALUES(" + std::to_string(doc.work->id) + ", 2, '" + broken + "')");
+    const std::vector<std::string> before = stored();
+
+    run(app, Action::Calibrate, app.host.commands);
+    ASSERT_TRUE(app.editor);
+    app.editor->bounds = table::Bounds{0, 65535, {30000}};
+    frames.frame(app);
+    click("全ページを選択");
+    ASSERT_EQ(app.editor->to, 3);
+    click("作業に保存");
+
+    const std::string sentence = table::State::read(broken).error().message;
+    ASSERT_TRUE(app.editor);  // left open, saying why
+    EXPECT_EQ(app.editor->status, sentence);
+    EXPECT_TRUE(shows(frames.frame(app), sentence));
+    EXPECT_TRUE(doc.rules.boundaries.empty());
+    EXPECT_FALSE(doc.sheets.at(0).bounds);
+    EXPECT_EQ(stored(), before);
+}
 }  // namespace
 }  // namespace brisnel::app::testing

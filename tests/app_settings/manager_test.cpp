@@ -85,7 +85,7 @@ TEST_F(AppSettingsPreview, BundleFileFailures) {
               "設定ファイルを解析できません: EOF while parsing an object at line 1 column 12");
     EXPECT_EQ(preview(file("v2.brisnel.json", R"({"schema":2,"profiles":[],"pairs":[]})")),
               "この設定ファイルの形式版には対応していません");
-    EXPECT_EQ(preview(file("empty.brisnel.json", R"({"schema":1,"profiles":[],"pairs":[{}]})")),
+    EXPECT_EQ(preview(file("empty.brisnel.json", R"({"schema":1,"profiles":[],"pairs":[{"read":"a","write":"b","values":{}}]})")),
               "設定がありません");
 }
 

@@ -4,11 +4,14 @@
     editor_e2e.py BRISNEL SAMPLE_PDF SAMPLE_JSON OUTPUT_DIR
 
 On the sample statement of two pages: open the column-boundary editor from
-the toolbar, add a cut through the slip numbers by a click on the page,
+the toolbar and see its page-range number fields framed on the white
+window, add a cut through the slip numbers by a click on the page,
 save it for both pages; correct one cell of the re-split table; try to save
 changed boundaries over that page and see the refusal that names page 1
-with the store unchanged; export the visible range to csv and to xlsx
-through the export window and GTK's save dialog; export once more to the
+with the store unchanged; untick and tick again the export window's
+line-end check box and see the empty box outlined on the white window;
+export the visible range to csv and to xlsx through the export window and
+GTK's save dialog; export once more to the
 csv's name and see it refused with the file unchanged and no temporary
 file left; then restart, continue the saved work and find the boundaries
 and the correction in the store, and the same csv once more.
@@ -38,6 +41,7 @@ EDITOR_ALL_PAGES = (788, 22)   # "全ページを選択"
 EDITOR_STATUS = (0, 92, 700, 114)  # the editor's message line, below its hint
 PREVIEW_PROBE = (30, 200)      # white once the page picture shows in the side panel
 CORRECTION_FIELD = (900, 740)  # "修正値" field of the table view
+CORRECTION_TEXT = (685, 727, 1120, 753)  # inside that field, where its text shows
 TABLE_NUMBERS_X = 632          # left edge of the row-number column
 TABLE_ROWS = (165, 680)        # vertical extent of the table rows
 COLUMN_3_X = 980               # third column of the table view
@@ -46,6 +50,9 @@ EXPORT_KIND = (425, 357)       # the file-kind drop-down
 EXPORT_KIND_XLSX = (408, 442)  # "Excel (.xlsx)" in its list
 EXPORT_ENCODING_ARROW = (652, 357)  # the encoding drop-down's arrow (gone for xlsx)
 EXPORT_WINDOW = (352, 272, 968, 640)
+EXPORT_CRLF_BOX = (676, 342, 706, 372)  # the check box "改行を CRLF にする": left, top, right, bottom
+EXPORT_BLANK = (900, 300)              # a blank place of the export window
+EDITOR_PAGE_FIELDS = ((312, 8, 375, 38), (406, 8, 469, 38))  # the number fields of the page range
 CHOOSER_FIRST = (202, 175)     # the first saved work offered after a restart
 
 # The canvas shows the page 1276 points wide from x = 8: a click at x = 219
@@ -113,14 +120,67 @@ def save_dialog(app, path):
     app.focus()
 
 
+def outlined(image, box):
+    """Whether each side of box (left, top, right, bottom, the outline's own
+    pixels) is drawn in a colour other than the window's just outside it."""
+    left, top, right, bottom = box
+    background = image.getpixel((left - 3, (top + bottom) // 2))
+    sides = [[(x, top) for x in range(left + 3, right - 2)], [(x, bottom) for x in range(left + 3, right - 2)],
+             [(left, y) for y in range(top + 3, bottom - 2)], [(right, y) for y in range(top + 3, bottom - 2)]]
+    return all(sum(image.getpixel(p) != background for p in side) >= 0.9 * len(side) for side in sides)
+
+
+def ticked(image, box):
+    """Whether a mark of any colour stands inside the box's outline."""
+    left, top, right, bottom = box
+    fill = image.getpixel(((left + right) // 2, top + 3))
+    inner = image.crop((left + 3, top + 3, right - 2, bottom - 2))
+    return any(sum(abs(a - b) for a, b in zip(pixel, fill)) > 150 for _, pixel in inner.getcolors(1 << 16))
+
+
+def line_end_box_seen(app):
+    """Unticks "改行を CRLF にする", sees the empty box outlined, ticks it again."""
+    centre = ((EXPORT_CRLF_BOX[0] + EXPORT_CRLF_BOX[2]) // 2, (EXPORT_CRLF_BOX[1] + EXPORT_CRLF_BOX[3]) // 2)
+    if not ticked(app.shot(), EXPORT_CRLF_BOX):
+        fail("the line-end check box is not ticked when the export window opens")
+    app.click(*centre)
+    # With the pointer away the box shows its resting look, not its hovered one.
+    run("xdotool", "mousemove", "--window", app.wid, str(EXPORT_BLANK[0]), str(EXPORT_BLANK[1]))
+    background = (EXPORT_CRLF_BOX[0] - 3, centre[1])
+    empty = app.wait_screen("the line-end box unticked, not hovered", lambda im: not ticked(im, EXPORT_CRLF_BOX) and
+                            im.getpixel(centre) == im.getpixel(background))
+    app.shot("07-export-unticked.png")
+    if not outlined(empty, EXPORT_CRLF_BOX):
+        fail("the unticked check box cannot be told from the window behind it")
+    app.click(*centre)
+    app.wait_screen("the line-end box ticked again", lambda im: ticked(im, EXPORT_CRLF_BOX))
+
+
+def select_correction_field(app):
+    """Selects the whole text of the correction field (shown on the accent
+    colour), pressing Ctrl+A again while the field has not yet taken the
+    keyboard from the click before."""
+    for _ in range(5):
+        app.hold("ctrl", "a")
+        end = time.monotonic() + 3.0
+        while time.monotonic() < end:
+            if has_colour(app.shot(), ACCENT, CORRECTION_TEXT, 8):
+                return
+            time.sleep(0.1)
+    fail("the correction field's text could not be selected")
+
+
 def export_window_open(image):
     return matches(image.getpixel(EXPORT_SAVE), ACCENT, 4)
 
 
-def export(app, path, xlsx=False, shot=None):
-    """Exports the visible range through the export window to `path`."""
+def export(app, path, xlsx=False, shot=None, look=None):
+    """Exports the visible range through the export window to `path`;
+    `look(app)` runs first while the window is open."""
     app.click(*TOOL_EXPORT)
     app.wait_screen("the export window", export_window_open)
+    if look:
+        look(app)
     if xlsx:
         before = app.shot()
         app.click(*EXPORT_KIND)
@@ -210,6 +270,9 @@ def road(app, pdf, expected_json, exports):
     app.click(*TOOL_CALIBRATE)
     app.wait_screen("the column-boundary editor", editor_open)
     before = app.shot("02-editor.png")
+    for field in EDITOR_PAGE_FIELDS:
+        if not outlined(before, field):
+            fail("the editor's page-range field at %r cannot be told from the window behind it" % (field,))
     app.click(*CANVAS_CUT)
     app.wait_screen("the preview of the added cut", lambda im: im.crop((0, 545, 1320, 840)).tobytes() !=
                     before.crop((0, 545, 1320, 840)).tobytes())
@@ -234,7 +297,7 @@ def road(app, pdf, expected_json, exports):
     y = selected_row_centre(table)
     app.click(COLUMN_3_X, y)
     app.click(*CORRECTION_FIELD)
-    app.key("ctrl+a")
+    select_correction_field(app)
     app.type(CORRECTION)
 
     def corrected():
@@ -276,7 +339,7 @@ def road(app, pdf, expected_json, exports):
     # Export to csv and to xlsx through the export window.
     csv_path = os.path.join(exports, "statement.csv")
     xlsx_path = os.path.join(exports, "statement.xlsx")
-    export(app, csv_path, shot="07-export-csv.png")
+    export(app, csv_path, shot="07-export-csv.png", look=line_end_box_seen)
     app.wait_screen("the export window to close", lambda im: not export_window_open(im))
     wait_for("the csv", lambda: os.path.exists(csv_path))
     app.shot("08-exported.png")

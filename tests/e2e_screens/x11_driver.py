@@ -167,6 +167,17 @@ class Brisnel:
         self.alive()
         run("xdotool", "key", "--window", window or self.wid, *keys)
 
+    def hold(self, *keys):
+        """A chord pressed as a hand presses it: each key down in turn and
+        held, then released in reverse, so that every state reaches a frame."""
+        self.alive()
+        for k in keys:
+            run("xdotool", "keydown", "--window", self.wid, k)
+            time.sleep(0.08)
+        for k in reversed(keys):
+            run("xdotool", "keyup", "--window", self.wid, k)
+            time.sleep(0.08)
+
     def type(self, text, window=None):
         self.alive()
         run("xdotool", "type", "--window", window or self.wid, "--delay", "40", text)

@@ -115,6 +115,28 @@ TEST(RowBuilder, EqualPositionsKeepSourceOrder) {
     EXPECT_EQ(rows[0].cells, std::vector<std::string>{"xyz"});
 }
 
+// Enough glyphs that the library's sort leaves its small-input path: an
+// unstable sort reorders equal keys here.
+TEST(RowBuilder, ManyEqualPositionsKeepSourceOrder) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";  // 40
+    std::vector<Glyph> same_place;
+    for (char c : letters) same_place.push_back(glyph(c, 0, 0, 50));
+    auto rows = lines(same_place, 100, 100, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cells, std::vector<std::string>{letters});
+
+    // One line, its glyphs on four left edges, ten on each in source order:
+    // four cells, each keeping its glyphs' order.
+    std::vector<Glyph> shared_edges;
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        const float left = static_cast<float>(k % 4) * 20.0f;
+        shared_edges.push_back(glyph(letters[k], left, left + 5.0f, 50));
+    }
+    rows = lines(shared_edges, 100, 100, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"aeimquyCGK", "bfjnrvzDHL", "cgkoswAEIM", "dhlptxBFJN"}));
+}
+
 TEST(RowBuilder, ReviewAndInitialCountGlyphPositions) {
     Glyph a = glyph('1', 20, 30, 50);
     Glyph b = glyph('2', 0, 10, 50);

@@ -4,7 +4,12 @@
 
 namespace brisnel::testing {
 
-inline constexpr const char* kCatalog = R"({"schema":1,"profiles":[{"id":"p1","name":"請求"}],"pairs":[]})";
+// One output profile of one column, as the store's compact text.
+inline constexpr const char* kCatalog =
+    R"({"schema":1,"profiles":[{"id":"0123456789abcdef0123456789abcdef","version":1,"owner":"会計","name":"請求",)"
+    R"("enabled":true,"body":{"write":{"file":{"kind":"csv","encoding":"utf8"},)"
+    R"("columns":[{"title":"金額","source":{"field":"金額"},"required":true}],"header":true,"crlf":false}}}],)"
+    R"("pairs":[]})";
 
 struct BrokenCatalogue {
     const char* text;

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <list>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,10 +25,10 @@ namespace brisnel::test {
 class Child {
 public:
     // Starts `argv[0]` with the arguments; the variables named in `unset`
-    // are removed from its environment.
-    // With `cwd`, the child starts in that folder.
+    // are removed from its environment and those in `set` given their
+    // values. With `cwd`, the child starts in that folder.
     Child(const std::vector<std::string>& argv, const std::set<std::string>& unset = {},
-          const std::string& cwd = {}) {
+          const std::string& cwd = {}, const std::map<std::string, std::string>& set = {}) {
         int out[2], err[2];
         if (pipe(out) != 0 || pipe(err) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -43,8 +45,10 @@ public:
         std::vector<char*> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
-            if (!unset.contains(entry.substr(0, entry.find('=')))) env.push_back(*e);
+            const std::string name = entry.substr(0, entry.find('='));
+            if (!unset.contains(name) && !set.contains(name)) env.push_back(*e);
         }
+        for (const auto& [name, value] : set) env.push_back(added_.emplace_back(name + "=" + value).data());
         env.push_back(nullptr);
         if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -121,6 +125,7 @@ private:
         return true;
     }
 
+    std::list<std::string> added_;  // the variables given, alive while the child starts
     pid_t pid_ = -1;
     int out_fd_ = -1;
     int err_fd_ = -1;

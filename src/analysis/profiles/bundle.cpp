@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "analysis/profiles/reading.hpp"
 #include "core/json.hpp"
 
 namespace brisnel::analysis::profiles {
@@ -13,49 +14,46 @@ namespace {
 
 constexpr std::size_t kMaxBundleBytes = 4 * 1024 * 1024;
 
-template <class T>
-Result<std::vector<T>> texts(const json::Value& list) {
-    return json::as_array<T>(list, [](const json::Value& item) -> Result<T> {
-        auto text = json::compact_text(item);
-        if (!text) return fail(text.error());
-        return T{std::move(*text)};
-    });
+constexpr std::string_view kBundleKeys[] = {"schema", "profiles", "pairs"};
+
+Result<std::vector<Profile>> profile_list(const json::Value& value) {
+    return json::as_array<Profile>(value, Profile::from_value);
+}
+
+Result<std::vector<Pair>> pair_list(const json::Value& value) {
+    return json::as_array<Pair>(value, Pair::from_value);
 }
 
 }  // namespace
 
+void Bundle::write(json::Writer& out) const {
+    out.begin_object().key("schema").u64(schema).key("profiles").begin_array();
+    for (const Profile& profile : profiles) profile.write(out);
+    out.end_array().key("pairs").begin_array();
+    for (const Pair& pair : pairs) write_pair(out, pair);
+    out.end_array().end_object();
+}
+
+Result<std::string> Bundle::json(json::Style style) const {
+    json::Writer out(style);
+    write(out);
+    return std::move(out).finish();
+}
+
 Result<Bundle> Bundle::read(std::string_view text) {
     auto parsed = json::parse(text);
     if (!parsed) return fail(parsed.error());
-    auto fields = json::Fields::of(*parsed, {"schema", "profiles", "pairs"}, json::Unknown::Refuse, "struct Bundle");
-    if (!fields) return fail(fields.error());
-    Bundle bundle;
-    auto schema = fields->required("schema");
-    if (!schema) return fail(schema.error());
-    auto number = json::as_int<std::uint32_t>(**schema);
-    if (!number) return fail(number.error());
-    bundle.schema = *number;
-    auto profiles = fields->required("profiles");
-    if (!profiles) return fail(profiles.error());
-    auto profile_texts = texts<Profile>(**profiles);
-    if (!profile_texts) return fail(profile_texts.error());
-    bundle.profiles = std::move(*profile_texts);
-    auto pairs = fields->required("pairs");
-    if (!pairs) return fail(pairs.error());
-    auto pair_texts = texts<Pair>(**pairs);
-    if (!pair_texts) return fail(pair_texts.error());
-    bundle.pairs = std::move(*pair_texts);
-    return bundle;
+    return from_value(*parsed);
 }
 
-Result<std::string> Bundle::json() const {
-    json::Writer out;
-    out.begin_object().key("schema").u64(schema).key("profiles").begin_array();
-    for (const auto& profile : profiles) out.raw(profile.text);
-    out.end_array().key("pairs").begin_array();
-    for (const auto& pair : pairs) out.raw(pair.text);
-    out.end_array().end_object();
-    return std::move(out).finish();
+Result<Bundle> Bundle::from_value(const json::Value& value) {
+    auto fields = json::Fields::of(value, kBundleKeys, json::Unknown::Refuse, "struct Bundle");
+    if (!fields) return fail(fields.error());
+    Bundle bundle;
+    if (auto s = need(*fields, "schema", json::as_int<std::uint32_t>, bundle.schema); !s) return fail(s.error());
+    if (auto s = need(*fields, "profiles", profile_list, bundle.profiles); !s) return fail(s.error());
+    if (auto s = need(*fields, "pairs", pair_list, bundle.pairs); !s) return fail(s.error());
+    return bundle;
 }
 
 Result<Bundle> Bundle::stored(std::string_view text) {

@@ -1,11 +1,8 @@
 #pragma once
 // The profile catalogue: every reading and output profile of the user and
 // their pairs. The work store keeps it as one compact JSON text with a
-// revision; bundle files carry the same record between machines.
-//
-// This version reads the catalogue's frame and carries each profile and pair
-// as its compact JSON text, so a catalogue written by the settings manager
-// passes through unchanged.
+// revision; bundle files carry the same record between machines, indented
+// by two spaces.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,34 +10,30 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/profiles/profile.hpp"
 #include "core/error.hpp"
+#include "core/json.hpp"
 
 namespace brisnel::analysis::profiles {
 
-struct Profile {
-    std::string text;  // compact JSON
-    bool operator==(const Profile&) const = default;
-};
-
-struct Pair {
-    std::string text;  // compact JSON
-    bool operator==(const Pair&) const = default;
-};
-
 struct Bundle {
     std::uint32_t schema = 1;
-    std::vector<Profile> profiles;  // in the order first stored
+    std::vector<Profile> profiles;  // reading and output mixed, in the order first stored
     std::vector<Pair> pairs;
 
     bool operator==(const Bundle&) const = default;
 
-    // One JSON object with exactly the keys "schema", "profiles" and "pairs"
-    // (missing, repeated and unknown keys refused), then white space only.
-    // Errors are the JSON reader's messages with line and column.
-    static Result<Bundle> read(std::string_view text);
+    // {"schema":1,"profiles":[…],"pairs":[…]}: compact for the store,
+    // indented for bundle files, with nothing after the closing brace.
+    void write(json::Writer& out) const;
+    [[nodiscard]] Result<std::string> json(json::Style style = json::Style::Compact) const;
 
-    // {"schema":1,"profiles":[…],"pairs":[…]}
-    [[nodiscard]] Result<std::string> json() const;
+    // One JSON object with exactly the keys "schema", "profiles" and "pairs"
+    // (missing, repeated and unknown keys refused), then white space only; a
+    // byte order mark is no white space. Strings must be valid UTF-8. Errors
+    // are the JSON reader's messages with line and column.
+    static Result<Bundle> read(std::string_view text);
+    static Result<Bundle> from_value(const json::Value& value);
 
     // The rules every stored or exchanged catalogue obeys, as far as this
     // version knows them: schema 1 ("この設定ファイルの形式版には対応していません"),

@@ -49,6 +49,14 @@ Texture Texture::upload(const std::uint8_t* rgba, int width, int height) {
     return t;
 }
 
+Texture Texture::adopt(unsigned name, int width, int height) {
+    Texture t;
+    t.name_ = name;
+    t.width_ = width;
+    t.height_ = height;
+    return t;
+}
+
 ImTextureID Texture::id() const { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name_)); }
 
 namespace {

@@ -23,6 +23,10 @@ public:
     // Uploads 8-bit RGBA pixels, row by row, with linear filtering, clamped
     // at the edges and without mipmaps. Needs the window's drawing context.
     static Texture upload(const std::uint8_t* rgba, int width, int height);
+    // Takes over a texture name made elsewhere (released when dropped), for
+    // code that draws without making textures of its own, such as tests
+    // without a drawing context.
+    static Texture adopt(unsigned name, int width, int height);
 
     [[nodiscard]] ImTextureID id() const;
     [[nodiscard]] int width() const { return width_; }
