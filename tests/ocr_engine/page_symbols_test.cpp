@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "recognize.hpp"
+#include "support/scratch.hpp"
 
 using namespace brisnel::ocr_engine;
 
@@ -69,8 +69,7 @@ struct Written {
 };
 
 Written run(std::vector<Step> steps, bool grid, WordCorrector& corrector, const Image& image) {
-    std::FILE* f = std::tmpfile();
-    if (!f) throw std::runtime_error("tmpfile");
+    std::FILE* f = brisnel::testing::scratch_file();
     Output out(f);
     ScriptedResult cursor(std::move(steps));
     int code = write_page_symbols(cursor, corrector, image, grid, out);
