@@ -239,10 +239,14 @@ FPDF_PAGE FPDF_LoadPage(FPDF_DOCUMENT document, int page_index) {
   }
   fz_always(ctx) fz_drop_page(ctx, (fz_page*)page);
   fz_catch(ctx) result = NULL;
-  if (result) {
-    document->refs++;
-    pdfium_live_objects++;
+  if (!result) {
+    /* A missing page, a page tree that loops or a page object that does
+     * not read: PDFium's code for a page that cannot be had. */
+    pdfium_set_last_error(FPDF_ERR_PAGE);
+    return NULL;
   }
+  document->refs++;
+  pdfium_live_objects++;
   return result;
 }
 

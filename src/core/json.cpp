@@ -12,6 +12,8 @@ namespace brisnel::json {
 
 namespace {
 
+constexpr const char* kTooManyValues = "too many values";
+
 std::string position(std::size_t line, std::size_t column) {
     return "at line " + std::to_string(line) + " column " + std::to_string(column);
 }
@@ -254,6 +256,7 @@ private:
 
     std::string_view s_;
     Limits limits_;
+    std::size_t values_ = 0;
     std::size_t i_ = 0;
     std::size_t line_ = 1;
     std::size_t line_start_ = 0;
@@ -414,6 +417,12 @@ Result<Value> Parser::run() {
         // A value starts here.
         skip_ws();
         if (eof()) return here("EOF while parsing a value");
+        if (++values_ > limits_.max_values) return ahead(kTooManyValues);
+        if (!stack.empty()) {
+            const Value& open = stack.back().value;
+            if ((open.kind == Kind::Array ? open.items.size() : open.members.size()) >= limits_.max_items)
+                return ahead(kTooManyValues);
+        }
         Value v;
         mark_start(v);
         const char c = peek();
@@ -544,6 +553,10 @@ std::optional<u128> digits_u128(std::string_view digits) {
 
 Result<Value> parse(std::string_view text, Limits limits) {
     return Parser(text, limits).run();
+}
+
+bool too_many_values(const Error& error) {
+    return error.message.starts_with(std::string(kTooManyValues) + " at line ");
 }
 
 std::string at(const Value& v) { return position(v.line, v.column); }

@@ -15,9 +15,10 @@
 //            "invalid escape", "invalid unicode code point",
 //            "lone leading surrogate in hex escape",
 //            "control character (\\u0000-\\u001F) found while parsing a string",
-//            "recursion limit exceeded"
+//            "recursion limit exceeded", "too many values"
 //            (EOF errors stand at the last byte read; the others at the byte
-//            that does not fit, except recursion: at the bracket too many)
+//            that does not fit, except recursion: at the bracket too many,
+//            and the value count: where the value too many starts)
 //   types:   "invalid type: <found>, expected <wanted>", where <found> is
 //            null, boolean `true`, integer `5`, floating point `1.0`,
 //            string "x", sequence or map, and <wanted> is u16, i32, u128, f32,
@@ -74,10 +75,19 @@ struct Value {
 
 struct Limits {
     std::size_t max_depth = 128;  // arrays and objects nested deeper are refused, never recursed into
+    // Values (containers, members and elements alike) built before the text
+    // is refused. A value takes over a hundred bytes however short its text,
+    // so a reader whose records have a known size bounds its memory here.
+    std::size_t max_values = std::numeric_limits<std::size_t>::max();
+    // Elements of one array, or members of one object.
+    std::size_t max_items = std::numeric_limits<std::size_t>::max();
 };
 
 // Parses one value; only JSON white space may follow it.
 Result<Value> parse(std::string_view text, Limits limits = {});
+
+// Whether a parse failed for a value count of its limits.
+bool too_many_values(const Error& error);
 
 // "at line L column C", the position every reader message ends with: where
 // the value starts, or where it ends (its last character).

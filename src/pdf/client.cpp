@@ -27,6 +27,7 @@ std::vector<std::string> worker_args(const PageRequest& request) {
 }
 
 Result<Page> decode(const platform::Output& output, bool text_only) {
+    if (output.timed_out) return fail(kWorkerTimedOut);
     if (!output.status.success()) {
         if (output.err.empty()) return fail(kWorkerAborted);
         return fail(lossy_utf8(output.err));
@@ -53,12 +54,14 @@ Result<Page> decode(const platform::Output& output, bool text_only) {
     return page;
 }
 
-Result<Page> read(const PageRequest& request) {
+Result<Page> read(const PageRequest& request, std::chrono::milliseconds time_limit) {
     auto c = command();
     if (!c) return fail(c.error());
     c->args = worker_args(request);
     c->output_cap = kAnswerCap;
     c->error_cap = kErrorCap;
+    c->time_limit = time_limit;
+    c->own_group = true;
     auto output = platform::run(*c);
     if (!output) return fail(output.error());
     return decode(*output, request.text_only);

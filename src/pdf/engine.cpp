@@ -170,8 +170,14 @@ Result<PdfPage> PdfPage::load(const Document& document, int index) {
         std::lock_guard<std::mutex> guard(pdfium_lock());
         p.page_ = e.api().FPDF_LoadPage(document.handle(), index);
         if (!p.page_) {
-            std::snprintf(text, sizeof text, "page %d could not be loaded: %s", index,
-                          last_error_text(e.api().FPDF_GetLastError()).c_str());
+            // The index lies within the page count, so a library that gives
+            // no reason (PDFium itself sets none for pages) still tells us
+            // this much: the page tree does not lead to a readable page.
+            const unsigned long code = e.api().FPDF_GetLastError();
+            const std::string cause = code == FPDF_ERR_SUCCESS
+                                          ? std::string("the page tree does not lead to a readable page")
+                                          : last_error_text(code);
+            std::snprintf(text, sizeof text, "page %d could not be loaded: %s", index, cause.c_str());
             return fail(text);
         }
     }

@@ -1,5 +1,6 @@
 #include "pdf/preview.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,7 +21,9 @@ RenderSize render_size(float page_width, float page_height, float target_width, 
     float scale = target_width / page_width;
     if (page_width * scale > max_width) scale = max_width / page_width;
     if (page_height * scale > max_height) scale = max_height / page_height;
-    return {round_side(page_width * scale), round_side(page_height * scale)};
+    // A page of extreme shape (14400 by 1 point) would round its short side
+    // to nothing, and a bitmap of no pixels cannot be made.
+    return {std::max(round_side(page_width * scale), 1u), std::max(round_side(page_height * scale), 1u)};
 }
 
 RenderSize preview_size(float page_width, float page_height) {

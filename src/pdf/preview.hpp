@@ -14,7 +14,7 @@ struct RenderSize {
 
 // The bitmap size for a page of the given size in points: the target width,
 // reduced so that neither side exceeds its maximum; sides rounded half away
-// from zero. Computed in 32-bit floats.
+// from zero, and at least 1 pixel. Computed in 32-bit floats.
 RenderSize render_size(float page_width, float page_height, float target_width, float max_width, float max_height);
 
 // The preview: 1500 wide, at most 1800 by 2400.

@@ -7,6 +7,13 @@ namespace {
 constexpr std::string_view kRowKeys[] = {"ocr", "skew", "review", "initial", "x", "centers", "y", "height", "cells"};
 constexpr std::string_view kPageKeys[] = {"count", "source", "size", "rows"};
 
+// The text parsed with no more values than a page can hold.
+Result<json::Value> parse_bounded(std::string_view text, std::size_t max_values) {
+    auto value = json::parse(text, {.max_values = max_values, .max_items = kMaxPageItems});
+    if (!value && json::too_many_values(value.error())) return fail(Error(kTooManyValues, {value.error().message}));
+    return value;
+}
+
 template <class T>
 Result<T> integer(const json::Value& v) {
     return json::as_int<T>(v);
@@ -118,7 +125,7 @@ Result<std::vector<Row>> read_rows(const json::Value& value) {
 }
 
 Result<std::vector<Row>> read_rows(std::string_view text) {
-    auto value = json::parse(text);
+    auto value = parse_bounded(text, kMaxRowValues);
     if (!value) return fail(value.error());
     return read_rows(*value);
 }
@@ -177,7 +184,7 @@ Result<Page> read_page(const json::Value& value) {
 }
 
 Result<Page> read_page(std::string_view text) {
-    auto value = json::parse(text);
+    auto value = parse_bounded(text, kMaxPageValues);
     if (!value) return fail(value.error());
     return read_page(*value);
 }

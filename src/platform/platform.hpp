@@ -2,6 +2,7 @@
 // Operating-system specifics. Everything that differs between Windows and
 // POSIX systems sits behind these functions.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -42,6 +43,11 @@ Status unset_env(const char* name);
 // and text that does not convert (an unpaired surrogate) becomes U+FFFD.
 std::string path_to_utf8(const std::filesystem::path& path);
 std::filesystem::path path_from_utf8(std::string_view text);
+
+// Fills the bytes from the operating system's random source, which is
+// fit for identifiers that must not repeat. Fails only when the system
+// has no such source, with the system's text as the cause.
+Status random_bytes(std::span<std::uint8_t> out);
 
 // The shared-library file extension of this system, with its dot.
 const char* library_extension();

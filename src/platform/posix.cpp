@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +56,19 @@ Status unset_env(const char* name) {
 std::string path_to_utf8(const fs::path& path) { return path.native(); }
 
 fs::path path_from_utf8(std::string_view text) { return fs::path(std::string(text)); }
+
+Status random_bytes(std::span<std::uint8_t> out) {
+    while (!out.empty()) {
+        const ssize_t got = getrandom(out.data(), out.size(), 0);
+        if (got < 0) {
+            // A signal may cut the wait for an entropy pool not yet ready.
+            if (errno == EINTR) continue;
+            return fail(Error("乱数を取得できません").caused_by(os_error(errno).message));
+        }
+        out = out.subspan(static_cast<std::size_t>(got));
+    }
+    return {};
+}
 
 const char* library_extension() { return ".so"; }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -158,15 +159,21 @@ Status stream_actions(posix_spawn_file_actions_t& fa, const Command& command, co
 }
 
 // The child starts with no blocked signals and default handlers for the
-// ones this thread may have changed, except SIGPIPE, which stays ignored.
-Status signal_attributes(posix_spawnattr_t& attr) {
+// ones this thread may have changed, except SIGPIPE, which stays ignored;
+// with a group of its own when the command asks for one.
+Status spawn_attributes(posix_spawnattr_t& attr, const Command& command) {
     sigset_t empty, defaults;
     sigemptyset(&empty);
     sigemptyset(&defaults);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGALRM}) sigaddset(&defaults, s);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     int e = 0;
+    if (command.own_group) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        if ((e = posix_spawnattr_setpgroup(&attr, 0))) return fail(os_error(e));
+    }
     if ((e = posix_spawnattr_setsigmask(&attr, &empty)) || (e = posix_spawnattr_setsigdefault(&attr, &defaults)) ||
-        (e = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)))
+        (e = posix_spawnattr_setflags(&attr, flags)))
         return fail(os_error(e));
     return {};
 }
@@ -193,7 +200,7 @@ Result<pid_t> spawn(const Command& command, Pipes& p) {
     setup.has_attr = true;
     std::string directory;
     if (auto s = stream_actions(setup.actions, command, p, directory); !s) return fail(s.error());
-    if (auto s = signal_attributes(setup.attr); !s) return fail(s.error());
+    if (auto s = spawn_attributes(setup.attr, command); !s) return fail(s.error());
 
     std::vector<std::string> argv_text;
     argv_text.reserve(command.args.size() + 1);
@@ -214,6 +221,23 @@ Result<pid_t> spawn(const Command& command, Pipes& p) {
     p.err_write.reset();
     return pid;
 }
+
+using Clock = std::chrono::steady_clock;
+
+// The moment the child must have ended by, when it has a time limit.
+struct Deadline {
+    std::optional<Clock::time_point> at;
+
+    [[nodiscard]] bool passed() const { return at && Clock::now() >= *at; }
+    // Milliseconds a poll may wait: -1 (no end) without a limit, never
+    // less than 0, rounded up so that a wait never ends just short of it.
+    [[nodiscard]] int poll_wait() const {
+        if (!at) return -1;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*at - Clock::now()).count();
+        if (left <= 0) return 0;
+        return left > 60'000 ? 60'000 : static_cast<int>(left);
+    }
+};
 
 // Writes what input the pipe takes without waiting; done (the end closed)
 // once all is written or a write fails.
@@ -237,8 +261,10 @@ void feed(Fd& in_write, std::string_view input, std::size_t& written, Output& re
 }
 
 // Writes the input while draining both output streams, until the child has
-// closed them and taken all of the input (or a write failed).
-Status exchange(Pipes& p, const Command& command, std::string_view input, Output& result) {
+// closed them and taken all of the input (or a write failed), or until the
+// deadline has passed: then false, with the pipes still open.
+Result<bool> exchange(Pipes& p, const Command& command, std::string_view input, const Deadline& deadline,
+                      Output& result) {
     std::size_t written = 0;
     if (p.in_write) {
         if (input.empty()) p.in_write.reset();
@@ -247,9 +273,9 @@ Status exchange(Pipes& p, const Command& command, std::string_view input, Output
             p.in_write.reset();
         }
     }
-    if (auto s = set_nonblocking(p.out_read.get()); !s) return s;
+    if (auto s = set_nonblocking(p.out_read.get()); !s) return fail(s.error());
     if (p.err_read)
-        if (auto s = set_nonblocking(p.err_read.get()); !s) return s;
+        if (auto s = set_nonblocking(p.err_read.get()); !s) return fail(s.error());
 
     while (p.in_write || p.out_read || p.err_read) {
         pollfd fds[3];
@@ -258,7 +284,9 @@ Status exchange(Pipes& p, const Command& command, std::string_view input, Output
         if (p.in_write) { in_at = static_cast<int>(n); fds[n++] = {p.in_write.get(), POLLOUT, 0}; }
         if (p.out_read) { out_at = static_cast<int>(n); fds[n++] = {p.out_read.get(), POLLIN, 0}; }
         if (p.err_read) { err_at = static_cast<int>(n); fds[n++] = {p.err_read.get(), POLLIN, 0}; }
-        int ready = ::poll(fds, n, -1);
+        if (deadline.passed()) return false;
+        int ready = ::poll(fds, n, deadline.poll_wait());
+        if (ready == 0) continue;
         if (ready < 0) {
             if (errno == EINTR) continue;
             // Polling cannot fail here short of a broken system; stop feeding
@@ -277,18 +305,10 @@ Status exchange(Pipes& p, const Command& command, std::string_view input, Output
             !drain(p.err_read.get(), result.err, result.err_total, command.error_cap))
             p.err_read.reset();
     }
-    return {};
+    return true;
 }
 
-// Waits for the child's end.
-Result<Exit> reap(pid_t pid) {
-    int status = 0;
-    for (;;) {
-        pid_t got = ::waitpid(pid, &status, 0);
-        if (got == pid) break;
-        if (got < 0 && errno == EINTR) continue;
-        return fail(os_error(got < 0 ? errno : ECHILD));
-    }
+Exit exit_of(int status) {
     Exit exit;
     if (WIFSIGNALED(status)) {
         exit.signaled = true;
@@ -297,6 +317,38 @@ Result<Exit> reap(pid_t pid) {
         exit.code = WEXITSTATUS(status);
     }
     return exit;
+}
+
+// Waits for the child's end; none when the deadline passes first. A child
+// that has closed its streams has mostly ended already, so the checks start
+// close together and thin out to a tenth of a second.
+Result<std::optional<Exit>> reap(pid_t pid, const Deadline& deadline) {
+    int status = 0;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        pid_t got = ::waitpid(pid, &status, deadline.at ? WNOHANG : 0);
+        if (got == pid) return std::optional<Exit>(exit_of(status));
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 0) return fail(os_error(got < 0 ? errno : ECHILD));
+        if (deadline.passed()) return std::optional<Exit>();
+        const int wait = deadline.poll_wait();
+        ::poll(nullptr, 0, wait < pause.count() ? wait : static_cast<int>(pause.count()));
+        if (pause < std::chrono::milliseconds(100)) pause *= 2;
+    }
+}
+
+// Ends a child that outlived its time limit, with its group when it leads
+// one; SIGKILL ends a stopped process too. The child has not been reaped,
+// so its number (and its group's) cannot belong to anyone else yet.
+Result<Exit> kill_and_reap(pid_t pid, bool group) {
+    ::kill(group ? -pid : pid, SIGKILL);
+    int status = 0;
+    for (;;) {
+        pid_t got = ::waitpid(pid, &status, 0);
+        if (got == pid) return exit_of(status);
+        if (got < 0 && errno == EINTR) continue;
+        return fail(os_error(got < 0 ? errno : ECHILD));
+    }
 }
 
 }  // namespace
@@ -308,13 +360,25 @@ Result<Output> run(const Command& command, std::string_view input) {
 
     auto pipes = make_pipes(command);
     if (!pipes) return fail(pipes.error());
+    Deadline deadline;
+    if (command.time_limit) deadline.at = Clock::now() + *command.time_limit;
     auto pid = spawn(command, *pipes);
     if (!pid) return fail(pid.error());
     Output result;
-    if (auto s = exchange(*pipes, command, input, result); !s) return fail(s.error());
-    auto exit = reap(*pid);
-    if (!exit) return fail(exit.error());
-    result.status = *exit;
+    auto finished = exchange(*pipes, command, input, deadline, result);
+    if (!finished) return fail(finished.error());
+    if (*finished) {
+        auto exit = reap(*pid, deadline);
+        if (!exit) return fail(exit.error());
+        if (*exit) {
+            result.status = **exit;
+            return result;
+        }
+    }
+    result.timed_out = true;
+    auto killed = kill_and_reap(*pid, command.own_group);
+    if (!killed) return fail(killed.error());
+    result.status = *killed;
     return result;
 }
 

@@ -45,6 +45,8 @@ public:
     // Columns of the current row; a value of another type fails.
     Result<std::int64_t> integer(int column) const;
     Result<std::string> text(int column) const;
+    // The byte length of a text column, read before the text is copied.
+    Result<std::size_t> text_bytes(int column) const;
 
 private:
     int bind_one(int index, std::int64_t v);

@@ -82,6 +82,11 @@ Result<std::int64_t> Statement::integer(int column) const {
     return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, column));
 }
 
+Result<std::size_t> Statement::text_bytes(int column) const {
+    if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return fail(column_error(stmt_, column, "文字列"));
+    return static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column));
+}
+
 Result<std::string> Statement::text(int column) const {
     if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return fail(column_error(stmt_, column, "文字列"));
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));

@@ -72,6 +72,13 @@ Result<std::optional<std::vector<pdf::Row>>> Store::result(std::string_view sour
     auto row = st.step();
     if (!row) return fail(row.error());
     if (!*row) return std::optional<std::vector<pdf::Row>>();
+    // No page of ours writes rows longer than its answer may be; a longer
+    // text did not come from here and is not copied, let alone parsed.
+    auto bytes = st.text_bytes(0);
+    if (!bytes) return fail(bytes.error());
+    if (*bytes > pdf::kMaxPageJson)
+        return fail(Error(pdf::kTooManyValues, {"保存された読取結果が " + std::to_string(*bytes) + " バイトあります（上限 " +
+                                                    std::to_string(pdf::kMaxPageJson) + " バイト）"}));
     auto text = st.text(0);
     if (!text) return fail(text.error());
     auto rows = pdf::read_rows(*text);

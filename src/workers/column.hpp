@@ -12,7 +12,7 @@
 namespace brisnel::workers {
 
 inline constexpr std::size_t kMaxRequestBytes = 131'072;
-inline constexpr std::size_t kMaxRequestAreas = 256;
+inline constexpr std::size_t kMaxRequestAreas = pdf::ocr::kMaxPageAreas;
 
 // The column worker's body: areas from standard input, the answer to
 // standard output.

@@ -157,9 +157,13 @@ Status write_answer(const Page& page) {
         std::string_view(reinterpret_cast<const char*>(page.pixels.data()), page.pixels.size()));
 }
 
+Result<Page> read_requested(const pdf::PageRequest& request) {
+    return pdf::ocr::is_image(request.document) ? pdf::ocr::image_page(request) : read_pdf(request);
+}
+
 Status page_worker(const pdf::PageRequest& request) {
     platform::ignore_sigpipe();
-    Result<Page> read = pdf::ocr::is_image(request.document) ? pdf::ocr::image_page(request) : read_pdf(request);
+    Result<Page> read = read_requested(request);
     if (!read) return fail(read.error());
     return write_answer(*read);
 }

@@ -18,6 +18,10 @@ inline constexpr const char* kTooManyChars = "ページ内の文字数が試作�
 // The worker's body: the page read as asked, the answer written.
 Status page_worker(const pdf::PageRequest& request);
 
+// The page read as asked, with its preview unless only text was asked for;
+// nothing is written.
+Result<pdf::Page> read_requested(const pdf::PageRequest& request);
+
 // Characters of the text layer that never become glyphs: controls, U+007F
 // to U+009F, codes that are no Unicode scalar value, and every Unicode
 // White_Space character.

@@ -454,11 +454,14 @@ TEST(ProfileRecords, BundleFileStringsMustBeUtf8) {
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().joined(), "設定ファイルを解析できません: invalid unicode code point at line 1 column 87");
 
+    // The file is checked too, and a fixed value may hold no tab.
+    Bundle valid = profiles::bundle();
+    std::get<Output>(valid.profiles[1].body).columns[1].source = Fixed{"課税"};
     const auto good = dir.path() / "good.brisnel.json";
-    std::ofstream(good, std::ios::binary) << kIndented;
+    std::ofstream(good, std::ios::binary) << valid.json(json::Style::Indented).value();
     auto bundle = read_bundle_file(good);
     ASSERT_TRUE(bundle) << bundle.error().joined();
-    EXPECT_EQ(*bundle, profiles::bundle());
+    EXPECT_EQ(*bundle, valid);
 }
 
 }  // namespace

@@ -85,8 +85,19 @@ TEST_F(AppSettingsPreview, BundleFileFailures) {
               "設定ファイルを解析できません: EOF while parsing an object at line 1 column 12");
     EXPECT_EQ(preview(file("v2.brisnel.json", R"({"schema":2,"profiles":[],"pairs":[]})")),
               "この設定ファイルの形式版には対応していません");
-    EXPECT_EQ(preview(file("empty.brisnel.json", R"({"schema":1,"profiles":[],"pairs":[{"read":"a","write":"b","values":{}}]})")),
-              "設定がありません");
+    // Pairs alone break the rule that they join profiles of the bundle.
+    const char* pairs = R"({"schema":1,"profiles":[],"pairs":[{"read":"a","write":"b","values":{}}]})";
+    EXPECT_EQ(preview(file("pairs.brisnel.json", pairs)), "組み合わせの参照先がありません");
+    EXPECT_EQ(preview(file("empty.brisnel.json", R"({"schema":1,"profiles":[],"pairs":[]})")), "設定がありません");
+    // A file breaks the catalogue's rules with their sentences; one that
+    // does not read has the reader's text after its own sentence.
+    for (const auto& c : testing::kBrokenCatalogues) {
+        const std::string message = c.message;
+        const bool unread = message.find(" at line ") != std::string::npos;
+        EXPECT_EQ(preview(file("broken.brisnel.json", c.text)),
+                  unread ? "設定ファイルを解析できません: " + message : message)
+            << c.text;
+    }
 }
 
 TEST_F(AppSettingsPreview, SampleFilesTurnToTheOutputTab) {

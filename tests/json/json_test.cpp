@@ -218,6 +218,27 @@ TEST(JsonParse, NestingIsCappedWithoutRecursion) {
     EXPECT_EQ(parse_error(objects), "recursion limit exceeded at line 1 column 641");
 }
 
+// Containers, members and elements all count; the value too many is refused
+// where it starts, before it is built.
+TEST(JsonParse, ValueCountsAreCapped) {
+    const json::Limits five{.max_values = 5};
+    EXPECT_TRUE(json::parse("[1,{\"a\":[]},2]", five));
+    auto six = json::parse("[1,{\"a\":[]},2,3]", five);
+    ASSERT_FALSE(six);
+    EXPECT_EQ(six.error().message, "too many values at line 1 column 15");
+    EXPECT_TRUE(json::too_many_values(six.error()));
+
+    const json::Limits two_each{.max_items = 2};
+    EXPECT_TRUE(json::parse("[[1,2],{\"a\":1,\"b\":[3,4]}]", two_each));
+    auto array = json::parse("[0,0,0]", two_each);
+    ASSERT_FALSE(array);
+    EXPECT_EQ(array.error().message, "too many values at line 1 column 6");
+    auto object = json::parse("{\"a\":1,\"b\":2,\"c\":3}", two_each);
+    ASSERT_FALSE(object);
+    EXPECT_TRUE(json::too_many_values(object.error())) << object.error().message;
+    EXPECT_FALSE(json::too_many_values(json::parse("[1,").error()));
+}
+
 TEST(JsonParse, ValuesStringsAndPositions) {
     const json::Value v = parsed(" {\"a\": [true, null, -0.5e+3],\r\n\t\"b\": \"\\ud83d\\ude00\\u00e9\\/日\"} \n\t\r");
     ASSERT_EQ(v.kind, json::Kind::Object);

@@ -131,6 +131,18 @@ TEST_F(ColumnWorker, OverlongRequestIsCutAndRefused) {
     EXPECT_TRUE(r.error().message.starts_with("列の再読取に失敗しました。Error: EOF while parsing")) << r.error().message;
 }
 
+// A worker whose engine hangs is killed at the client's time limit, and its
+// engine with it, since the engine runs in the worker's process group.
+TEST_F(ColumnWorker, WorkerThatOutlivesItsLimitIsKilledWithItsEngine) {
+    for (const char* command : {"sleep", "stop"}) {
+        hang(command);
+        auto r = check(page, 0, known(), {whole()}, std::chrono::milliseconds(500));
+        ASSERT_FALSE(r) << command;
+        EXPECT_EQ(r.error().message, "列の再読取が時間内に終わりませんでした") << command;
+        EXPECT_TRUE(engine_ended()) << command;
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--column-worker") == 0) {
         const std::vector<std::string> args = brisnel::platform::arguments(argc, argv);

@@ -47,3 +47,20 @@ TEST(AreaJson, ReadingsRoundTrip) {
     EXPECT_EQ(*back, r);
     EXPECT_FALSE(read_readings(R"([[[256,"x"],[1,"y"]]])"));
 }
+
+// 256 areas of readings are read; a longer answer, or one whose readings
+// hold more than their pairs, is refused before it is built.
+TEST(AreaJson, ReadingsBeyond256AreasAreRefused) {
+    const std::vector<std::array<Reading, 2>> full(256, {Reading{1, "a"}, Reading{2, "b"}});
+    auto back = read_readings(*readings_json(full));
+    ASSERT_TRUE(back) << back.error().joined();
+    EXPECT_EQ(back->size(), 256u);
+    std::string wide = R"([[[1,"a"],[2,"b",)";
+    for (int k = 0; k < 5000; ++k) wide += "0,";
+    wide += "0]]]";
+    for (const std::string& text : {*readings_json(std::vector<std::array<Reading, 2>>(257, full[0])), wide}) {
+        auto r = read_readings(text);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message, "再読取の結果件数が不正です");
+    }
+}

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include "pdf/ocr/decode.h"
 
 using namespace brisnel::pdf::ocr;
 
@@ -107,6 +111,8 @@ TEST(ImageDocument, LimitsAndDamage) {
         {"text.png", cannot_open},
         {"truncated.png", "画像を開けません"},
         {"truncated.jpg", "画像を開けません"},
+        {"scanbomb.jpg", "画像を開けません"},
+        {"manyscans.jpg", "画像を開けません"},
         {"missing.png", "No such file or directory"},
         {"stamp", cannot_open},
     };
@@ -119,6 +125,46 @@ TEST(ImageDocument, LimitsAndDamage) {
             EXPECT_EQ(im.error().message, c.message) << c.name;
         }
     }
+}
+
+// A warning that leaves the picture whole is no reason to refuse it.
+TEST(ImageDocument, StrayBytesBeforeAMarkerAreSkipped) {
+    auto stray = load_image(fixture("stray.jpg"));
+    ASSERT_TRUE(stray) << stray.error().joined();
+    auto clean = load_image(fixture("noise.jpg"));
+    ASSERT_TRUE(clean);
+    EXPECT_EQ(stray->pixels, clean->pixels);
+}
+
+struct Decoded {
+    int status;
+    std::string error;
+    long read;  // bytes the decoder had taken from the file when it stopped
+};
+
+Decoded decode_file(const char* name) {
+    FILE* file = std::fopen(fixture(name).c_str(), "rb");
+    EXPECT_NE(file, nullptr) << name;
+    const brisnel_decode_limits limits{kMaxImageSide, kMaxImagePixels, kMaxDecodeMemory};
+    brisnel_decoded out{};
+    const int status = brisnel_decode(file, BRISNEL_FORMAT_JPEG, &limits, &out);
+    Decoded d{status, out.error, std::ftell(file)};
+    brisnel_decoded_free(&out);
+    std::fclose(file);
+    return d;
+}
+
+// A broken progression stops the decoder where it shows, long before the
+// thousands of repeated scans behind it; a file of more scans than any
+// encoder writes stops at the bound, however valid each scan is.
+TEST(ImageDocument, ScanBombsStopEarly) {
+    const auto bomb = decode_file("scanbomb.jpg");
+    EXPECT_EQ(bomb.status, BRISNEL_DECODE_DATA);
+    EXPECT_TRUE(bomb.error.starts_with("Inconsistent progression sequence")) << bomb.error;
+    EXPECT_LT(bomb.read, static_cast<long>(std::filesystem::file_size(fixture("scanbomb.jpg")) / 2));
+    const auto many = decode_file("manyscans.jpg");
+    EXPECT_EQ(many.status, BRISNEL_DECODE_DATA);
+    EXPECT_EQ(many.error, "JPEG has more than 100 scans");
 }
 
 TEST(ImageDocument, PreviewFitsTheBoundAndNeverGrows) {

@@ -142,3 +142,14 @@ TEST_F(FakeEngineTest, AnOverlongAnswerIsRefusedNotCut) {
     ASSERT_FALSE(out);
     EXPECT_EQ(out.error().message, "端末内OCRの出力が上限を超えています");
 }
+
+// An engine that never ends, busy or stopped, is killed at the time limit.
+TEST_F(FakeEngineTest, EngineThatOutlivesItsLimitIsKilled) {
+    for (const char* command : {"sleep", "stop"}) {
+        hang(command);
+        auto r = invoke(white(4, 3), 4, 3, {}, std::chrono::milliseconds(300));
+        ASSERT_FALSE(r) << command;
+        EXPECT_EQ(r.error().message, "端末内OCRが時間内に終わりませんでした") << command;
+        EXPECT_TRUE(engine_ended()) << command;
+    }
+}

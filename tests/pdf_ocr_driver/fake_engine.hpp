@@ -1,8 +1,9 @@
 #pragma once
 // An OCR folder whose engine is a recording stand-in (fake_engine_main.cpp):
 // it records how it was started (arguments, working directory, environment,
-// request) and answers with the contents of "answer", exiting with the code
-// in "code".
+// request, its process number) and answers with the contents of "answer",
+// exiting with the code in "code"; a file "hang" makes it first sleep for
+// half a minute ("sleep") or stop ("stop").
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/platform.hpp"
+#include "self.hpp"
 
 inline std::string slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -46,5 +48,10 @@ protected:
     }
     // The engine's answer, byte for byte.
     void answer(const std::string& text) { std::ofstream(dir / "answer", std::ios::binary | std::ios::trunc) << text; }
+    // What the engine does before it answers: "sleep" or "stop".
+    void hang(const std::string& how) { std::ofstream(dir / "hang", std::ios::trunc) << how; }
+    // Whether the engine that recorded its number has ended, within two
+    // seconds.
+    bool engine_ended() { return brisnel::testing::process_ends(slurp(dir / "pid")); }
     std::filesystem::path dir;
 };

@@ -5,16 +5,22 @@
 // and its standard input to "request"; appends a line to the file named in
 // "touch", if there is one; then answers with the bytes of "answer", writes
 // "noise" on standard error and exits with the code in "code" (0 without).
-// A file "flood" makes it write 65 MiB of 'a' instead of the answer.
+// A file "flood" makes it write 65 MiB of 'a' instead of the answer. It
+// writes its process number to "pid"; a file "hang" holding "sleep" makes
+// it sleep for half a minute after reading the request, "stop" makes it
+// stop there.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/files.hpp"
 #include "platform/platform.hpp"
+#include "self.hpp"
 
 namespace fs = std::filesystem;
 using namespace brisnel;
@@ -48,6 +54,10 @@ int main(int argc, char** argv) {
     const auto tessdata = platform::env("TESSDATA_PREFIX");
     spit("environment", tessdata ? "TESSDATA_PREFIX=" + *tessdata + "\n" : std::string());
     spit("request", standard_input());
+    spit("pid", brisnel::testing::process_id());
+    const std::string hang = slurp("hang");
+    if (hang == "sleep") std::this_thread::sleep_for(std::chrono::seconds(30));
+    if (hang == "stop") brisnel::testing::stop_self();
     if (fs::exists("touch")) std::ofstream(platform::path_from_utf8(slurp("touch")), std::ios::app) << "x\n";
     if (fs::exists("flood")) {
         const std::string block(1 << 20, 'a');

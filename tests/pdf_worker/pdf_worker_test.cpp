@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/integer.hpp"
@@ -24,6 +24,7 @@
 #include "platform/platform.hpp"
 #include "platform/process.hpp"
 #include "sample_page.hpp"
+#include "self.hpp"
 #include "support/env.hpp"
 #include "support/system.hpp"
 #include "support/temp_dir.hpp"
@@ -130,6 +131,9 @@ TEST(RenderSize, PreviewAndOcrSizes) {
         {1000, 100, {1500, 150}, {3000, 300}},
         {100, 1000, {240, 2400}, {350, 3500}},
         {2000, 500, {1500, 375}, {3300, 825}},
+        // Extreme shapes keep their short side at one pixel.
+        {14400, 1, {1500, 1}, {3300, 1}},
+        {1, 14400, {1, 2400}, {1, 3500}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(preview_size(c.w, c.h), c.preview) << c.w << "x" << c.h;
@@ -239,6 +243,21 @@ TEST(Read, RefusesFaultyAnswersWithTheirOwnMessage) {
     }
 }
 
+// An answer within the size cap whose one row holds 7.9 million zeros
+// would take over a gigabyte to read; it is refused before that.
+TEST(Read, AnswerHoldingMoreThanAPageIsRefused) {
+    std::string zeros = "0";
+    zeros.reserve(15'800'000);
+    while (zeros.size() < 15'799'000) zeros += ",0";
+    const std::string json = R"({"count":1,"source":[1,2],"size":[0,0],"rows":[{"centers":[)" + zeros +
+                             R"(],"y":0.5,"height":0.1,"cells":["a"]}]})";
+    ASSERT_LT(json.size(), 16'000'000u);
+    Env fake("BRISNEL_FAKE_WORKER", "answer:" + write_file("answer.bin", answer(json)).string());
+    auto r = read({"doc.pdf", 0, true, true, false});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message, "読取結果が1ページに収まる量を超えています");
+}
+
 TEST(Read, AcceptsAnswersAtTheLimits) {
     {
         std::string json = text_json();
@@ -292,6 +311,18 @@ TEST(Read, FailedWorkerGivesItsStandardErrorOrTheAbortMessage) {
         auto r = read({"doc.pdf", 0, true, true, false});
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error().message, "Error: 壊れました\n\nCaused by:\n    \xEF\xBF\xBD\xEF\xBF\xBD\n");
+    }
+}
+
+// A worker that never ends, busy or stopped, is killed at the time limit.
+TEST(Read, WorkerThatOutlivesItsLimitIsKilled) {
+    for (const char* mode : {"sleep", "stop"}) {
+        Env fake("BRISNEL_FAKE_WORKER", mode);
+        const auto start = std::chrono::steady_clock::now();
+        auto r = read({"doc.pdf", 0, true, false, false}, std::chrono::milliseconds(300));
+        ASSERT_FALSE(r.has_value()) << mode;
+        EXPECT_EQ(r.error().message, "原稿の処理が時間内に終わりませんでした") << mode;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << mode;
     }
 }
 
@@ -445,6 +476,41 @@ TEST(Worker, PagesThatNeedRecognition) {
     EXPECT_NE(all.find("1,440"), std::string::npos) << all;
 }
 
+// Pages of the most extreme shape a PDF allows keep a preview of one pixel
+// on their short side and are read, rows and all, also through the OCR image.
+TEST(Worker, ExtremeShapesAreReadWithTheirPreview) {
+    struct {
+        const char* file;
+        std::pair<std::uint64_t, std::uint64_t> size;
+        const char* cell;
+    } cases[] = {
+        {"extreme-wide.pdf", {1500, 1}, "WIDE 14400"},
+        {"extreme-tall.pdf", {1, 2400}, "T"},
+    };
+    for (const auto& c : cases) {
+        auto page = read({kFixtures / c.file, 0, true, false, false});
+        ASSERT_TRUE(page.has_value()) << c.file << ": " << error_of(page);
+        EXPECT_EQ(page->size, c.size) << c.file;
+        EXPECT_EQ(page->pixels.size(), c.size.first * c.size.second * 4) << c.file;
+        ASSERT_EQ(page->rows.size(), 1u) << c.file;
+        EXPECT_EQ(page->rows[0].cells, std::vector<std::string>{c.cell}) << c.file;
+        auto forced = read({kFixtures / c.file, 0, true, true, true});
+        EXPECT_TRUE(forced.has_value()) << c.file << ": " << error_of(forced);
+    }
+}
+
+// A page tree that lists itself among its kids: the failure names the page
+// and what went wrong with it.
+TEST(Worker, PageTreeThatHoldsItselfSaysWhy) {
+    EXPECT_EQ(error_of(read({kFixtures / "looped-tree.pdf", 0, true, false, false})),
+              report("page 0 could not be loaded: page not found or content error"));
+    // A library that gives no reason for pages, as PDFium does.
+    Env library("BRISNEL_PDFIUM", std::string(BRISNEL_TOUCH_PDFIUM));
+    Env silent("BRISNEL_TEST_NO_ERROR_CODE", "1");
+    EXPECT_EQ(error_of(read({kFixtures / "looped-tree.pdf", 0, true, false, false})),
+              report("page 0 could not be loaded: the page tree does not lead to a readable page"));
+}
+
 TEST(Worker, RefusedPathsAndPages) {
     auto beyond = read({kFixtures / "text.pdf", 4, true, false, false});
     EXPECT_EQ(error_of(beyond), report("page index 4 is out of range: the document has 4 pages"));
@@ -540,12 +606,9 @@ int worker_main(int argc, char** argv) {
             bytes << in.rdbuf();
             return platform::write_standard_output(bytes.str()) ? 0 : 2;
         }
-        if (mode == "kill") {
-            // SIGKILL where there are signals; on Windows an end without a
-            // word on standard error, as a killed process makes.
-            if (!brisnel::testing::kWindows) std::raise(9);
-            std::_Exit(137);
-        }
+        if (mode == "kill") brisnel::testing::kill_self();
+        if (mode == "sleep") std::this_thread::sleep_for(std::chrono::seconds(30));
+        if (mode == "stop") brisnel::testing::stop_self();
         if (mode == "fail") {
             (void)platform::write_standard_output(answer(text_json()));
             (void)platform::write_standard_error(platform::env("BRISNEL_FAKE_STDERR").value_or(""));

@@ -3,7 +3,8 @@
 // a byte to the file that BRISNEL_TEST_REWRITE names, as another program
 // rewriting the document in the middle of a read would. BRISNEL_TEST_WIDTH
 // replaces the page width the library reports, for sizes no real document
-// gets through.
+// gets through. BRISNEL_TEST_NO_ERROR_CODE makes FPDF_GetLastError report
+// success whatever happened, as PDFium itself does after a failed page load.
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,10 @@ F resolve(const char* name) {
 
 FORWARD(void, FPDF_InitLibrary, (void), ())
 FORWARD(void, FPDF_DestroyLibrary, (void), ())
-FORWARD(unsigned long, FPDF_GetLastError, (void), ())
+extern "C" FPDF_EXPORT unsigned long FPDF_CALLCONV FPDF_GetLastError(void) {
+    static auto real_fn = resolve<decltype(&FPDF_GetLastError)>("FPDF_GetLastError");
+    return std::getenv("BRISNEL_TEST_NO_ERROR_CODE") ? FPDF_ERR_SUCCESS : real_fn();
+}
 FORWARD(FPDF_DOCUMENT, FPDF_LoadCustomDocument, (FPDF_FILEACCESS * a, FPDF_BYTESTRING p), (a, p))
 FORWARD(void, FPDF_CloseDocument, (FPDF_DOCUMENT d), (d))
 FORWARD(int, FPDF_GetPageCount, (FPDF_DOCUMENT d), (d))

@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.hpp"
 #include "platform/platform.hpp"
 #include "platform/process.hpp"
+#include "self.hpp"
 #include "support/system.hpp"
 #include "support/temp_dir.hpp"
 
@@ -60,6 +63,49 @@ int child(const std::vector<std::string>& args) {
     if (mode == "close-input") {
         std::fclose(stdin);
         return write_standard_output("ok\n") ? 0 : 1;
+    }
+    if (mode == "early-sleep" || mode == "early-stop" || mode == "early-quiet") {
+        (void)write_standard_output("early\n");
+        if (mode == "early-stop") brisnel::testing::stop_self();
+        if (mode == "early-quiet") {
+            std::fclose(stdout);
+            std::fclose(stderr);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        return 0;
+    }
+    if (mode == "exit-4") {
+        (void)write_standard_output("ok");
+        return 4;
+    }
+    // Starts a grandchild that sleeps, says its number, and waits.
+    if (mode == "grandchild") {
+        const fs::path file = path_from_utf8(args.at(2));
+        std::thread([file] {
+            Command sleeper;
+            sleeper.program = *executable_path();
+            sleeper.args = {"--child", "numbered-sleep", path_to_utf8(file)};
+            (void)run(sleeper);
+        }).detach();
+        std::string pid;
+        for (int i = 0; i < 500 && pid.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in(file);
+            std::getline(in, pid);
+        }
+        (void)write_standard_output(pid + "\n");
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        return 0;
+    }
+    if (mode == "numbered-sleep") {
+        // Written whole under another name, so the reader never sees half.
+        const fs::path file = path_from_utf8(args.at(2));
+        fs::path part = file;
+        part += ".part";
+        std::ofstream(part) << brisnel::testing::process_id() << "\n";
+        fs::rename(part, file);
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        return 0;
     }
     if (mode == "arguments") {
         std::string text;
@@ -171,6 +217,71 @@ TEST(Process, ChildClosingItsInputEarlyGivesAWriteErrorNotADeath) {
     EXPECT_TRUE(out.status.success());
     EXPECT_EQ(out.out, "ok\n");
     EXPECT_TRUE(out.write_error.has_value());
+}
+
+// ------------------------------------------------------------ time limits
+
+using std::chrono::milliseconds;
+
+struct Timed {
+    Output out;
+    milliseconds took;
+};
+
+Timed run_timed(Command c, milliseconds limit) {
+    c.time_limit = limit;
+    const auto start = std::chrono::steady_clock::now();
+    Output out = run_ok(c);
+    return {out, std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start)};
+}
+
+// Children that never end on their own: busy in a sleep, stopped, or gone
+// quiet with their streams closed. Each is killed once its limit has
+// passed (by SIGKILL on POSIX systems), and what it wrote before stays.
+TEST(ProcessTimeLimit, ChildThatOutlivesItsLimitIsKilled) {
+    for (const char* mode : {"early-sleep", "early-stop", "early-quiet"}) {
+        for (bool group : {false, true}) {
+            Command c = self(mode);
+            c.own_group = group;
+            auto [out, took] = run_timed(c, milliseconds(300));
+            EXPECT_TRUE(out.timed_out) << mode;
+            EXPECT_FALSE(out.status.success()) << mode;
+            if (!brisnel::testing::kWindows) {
+                EXPECT_TRUE(out.status.signaled) << mode;
+                EXPECT_EQ(out.status.signal, 9) << mode;
+            }
+            EXPECT_EQ(out.out, "early\n") << mode;
+            EXPECT_GE(took.count(), 300) << mode;
+            EXPECT_LT(took.count(), 5000) << mode;
+        }
+    }
+}
+
+TEST(ProcessTimeLimit, ChildWithinItsLimitIsNotTouched) {
+    auto [out, took] = run_timed(self("exit-4"), milliseconds(20'000));
+    EXPECT_FALSE(out.timed_out);
+    EXPECT_EQ(out.status.text(), "exit code: 4");
+    EXPECT_EQ(out.out, "ok");
+    EXPECT_LT(took.count(), 5000);
+}
+
+// A child of its own group (a job object on Windows) takes the processes
+// it started with it; one in this process's group goes alone.
+TEST(ProcessTimeLimit, OwnGroupEndsWithEverythingItStarted) {
+    const brisnel::testing::TempDir folder("brisnel-process");
+    int round = 0;
+    for (bool group : {true, false}) {
+        Command c = self("grandchild");
+        c.arg(path_to_utf8(folder.path() / ("grandchild-" + std::to_string(round++))));
+        c.own_group = group;
+        // Time enough for the child to start its grandchild and say so.
+        auto [out, took] = run_timed(c, milliseconds(2000));
+        ASSERT_TRUE(out.timed_out);
+        const std::string grandchild = out.out.substr(0, out.out.find('\n'));
+        ASSERT_FALSE(grandchild.empty());
+        EXPECT_EQ(brisnel::testing::process_ends(grandchild), group) << grandchild;
+        if (!group) brisnel::testing::kill_process(grandchild);
+    }
 }
 
 }  // namespace

@@ -157,6 +157,63 @@ TEST(RowsJson, ListRoundTripAndRejections) {
     EXPECT_EQ(pdf::rows_json({bad}).error().message, "cannot write a non-finite number");
 }
 
+std::size_t values_of(const json::Value& v) {
+    std::size_t n = 1;
+    for (const auto& item : v.items) n += values_of(item);
+    for (const auto& member : v.members) n += values_of(member.second);
+    return n;
+}
+
+// The bound on values follows from the most a glyph and a row can bring: a
+// page of one-glyph rows that carry every optional key reaches it exactly
+// (17 a glyph and 9 for the page), one long row stays well within it.
+TEST(PageJson, ValueBoundFitsTheLargestPages) {
+    constexpr std::size_t glyphs = 1000;
+    Page rows_of_one;
+    for (std::size_t k = 0; k < glyphs; ++k) {
+        Row r;
+        r.ocr = true;
+        r.review = {0};
+        r.initial = {{0, "a"}};
+        r.x = {0.5f};
+        r.centers = {1};
+        r.cells = {"a"};
+        rows_of_one.rows.push_back(r);
+    }
+    Row one;
+    for (std::size_t k = 0; k < glyphs; ++k) {
+        one.review.push_back(k);
+        one.initial.emplace_back(k, "a");
+        one.x.push_back(0.5f);
+        one.centers.push_back(1);
+        one.cells.push_back("a");
+    }
+    Page long_row;
+    long_row.rows = {one};
+    EXPECT_EQ(values_of(*json::parse(*pdf::page_json(rows_of_one))), 17 * glyphs + 9);
+    EXPECT_LT(values_of(*json::parse(*pdf::page_json(long_row))), 17 * glyphs + 9);
+    EXPECT_EQ(pdf::kMaxPageValues, 17 * pdf::kMaxGlyphs + 9);
+}
+
+// A page's worth is read; a list longer than a page's glyphs is refused
+// before it is built, in words of ours.
+TEST(PageJson, MoreThanAPageHoldsIsRefused) {
+    auto json_of = [](std::size_t zeros) {
+        std::string centers = "0";
+        for (std::size_t k = 1; k < zeros; ++k) centers += ",0";
+        return R"({"count":1,"source":[1,2],"size":[0,0],"rows":[{"centers":[)" + centers +
+               R"(],"y":0.5,"height":0.1,"cells":["a"]}]})";
+    };
+    auto full = pdf::read_page(json_of(pdf::kMaxGlyphs));
+    ASSERT_TRUE(full) << full.error().joined();
+    EXPECT_EQ(full->rows[0].centers.size(), pdf::kMaxGlyphs);
+    auto over = pdf::read_page(json_of(pdf::kMaxGlyphs + 1));
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error().message, "読取結果が1ページに収まる量を超えています");
+    ASSERT_EQ(over.error().causes.size(), 1u);
+    EXPECT_TRUE(over.error().causes[0].starts_with("too many values at line 1 column ")) << over.error().causes[0];
+}
+
 TEST(PageJson, RoundTripKeepsLargeModificationTimes) {
     const pdf::u128 times[] = {0, (static_cast<pdf::u128>(1) << 63) + 123, (static_cast<pdf::u128>(1) << 64) + 7,
                                ~static_cast<pdf::u128>(0)};

@@ -96,6 +96,38 @@ TEST_F(StoreTest, UnreadableCachedRowsGiveTheReadersError) {
     EXPECT_FALSE(r.error().message.empty());
 }
 
+// Stored rows are bounded like a worker's answer: a text longer than a page
+// answer may be is not even copied, and one holding more than a page is
+// refused before it is built.
+TEST_F(StoreTest, CachedRowsBeyondAPageAreRefused) {
+    Store s = open();
+    sqlite3* db = s.connection().handle();
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO results VALUES(?,?,?)", -1, &insert, nullptr), SQLITE_OK);
+    std::string zeros = "0";
+    for (std::size_t k = 0; k < brisnel::pdf::kMaxGlyphs; ++k) zeros += ",0";
+    const std::string texts[] = {
+        "[" + std::string(brisnel::pdf::kMaxPageJson - 1, ' ') + "]",
+        R"([{"centers":[)" + zeros + R"(],"y":1,"height":1,"cells":[]}])",
+    };
+    for (int page = 0; page < 2; ++page) {
+        sqlite3_bind_text(insert, 1, "k", -1, SQLITE_STATIC);
+        sqlite3_bind_int(insert, 2, page);
+        sqlite3_bind_text(insert, 3, texts[page].data(), static_cast<int>(texts[page].size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+        auto r = s.result("k", static_cast<std::uint16_t>(page));
+        ASSERT_FALSE(r) << page;
+        EXPECT_EQ(r.error().message, "読取結果が1ページに収まる量を超えています") << page;
+    }
+    sqlite3_finalize(insert);
+    // One byte less is a text of blank space, read as the empty list it is.
+    ASSERT_EQ(exec(db, "UPDATE results SET rows='[' || substr(rows,3) WHERE page=0"), SQLITE_OK);
+    auto blank = s.result("k", 0);
+    ASSERT_TRUE(blank) << blank.error().joined();
+    EXPECT_TRUE((*blank)->empty());
+}
+
 TEST_F(StoreTest, SavesRaiseTheRevision) {
     Store s = open();
     const std::vector<pdf::Row> rows{text_row("a", true)};

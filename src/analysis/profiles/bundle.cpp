@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "analysis/profiles/reading.hpp"
 #include "core/json.hpp"
@@ -22,6 +26,37 @@ Result<std::vector<Profile>> profile_list(const json::Value& value) {
 
 Result<std::vector<Pair>> pair_list(const json::Value& value) {
     return json::as_array<Pair>(value, Pair::from_value);
+}
+
+// Every profile valid, and no id twice: ids differing in letter case are
+// two ids, as pairs compare them byte for byte.
+Status check_profiles(const std::vector<Profile>& profiles) {
+    std::set<std::string_view> ids;
+    for (const Profile& profile : profiles) {
+        if (auto valid = profile.validate(); !valid) return valid;
+        if (!ids.insert(profile.id).second) return fail("設定IDが重複しています");
+    }
+    return {};
+}
+
+// Each pair joins a reading and an output profile of the bundle, once, and
+// its per-partner values are valid texts, looked at in title order. The
+// titles need not name the output profile's columns.
+Status check_pairs(const std::vector<Profile>& profiles, const std::vector<Pair>& pairs) {
+    std::map<std::string_view, bool> reading;  // by id: a reading profile or an output one
+    for (const Profile& profile : profiles) reading.emplace(profile.id, profile.formats() != nullptr);
+    const auto is = [&](const std::string& id, bool read) {
+        const auto found = reading.find(id);
+        return found != reading.end() && found->second == read;
+    };
+    std::set<std::pair<std::string_view, std::string_view>> joined;
+    for (const Pair& pair : pairs) {
+        if (!is(pair.read, true) || !is(pair.write, false)) return fail("組み合わせの参照先がありません");
+        if (!joined.emplace(pair.read, pair.write).second) return fail("組み合わせが重複しています");
+        for (const auto& [title, value] : pair.values)
+            if (!valid_text(title) || !valid_text(value)) return fail("取引先別固定値が不正です");
+    }
+    return {};
 }
 
 }  // namespace
@@ -66,7 +101,8 @@ Result<Bundle> Bundle::stored(std::string_view text) {
 Status Bundle::check() const {
     if (schema != 1) return fail("この設定ファイルの形式版には対応していません");
     if (profiles.size() > kMaxProfiles || pairs.size() > kMaxPairs) return fail("設定数が上限を超えています");
-    return {};
+    if (auto valid = check_profiles(profiles); !valid) return valid;
+    return check_pairs(profiles, pairs);
 }
 
 Result<Bundle> read_bundle_file(const std::filesystem::path& path) {

@@ -35,10 +35,16 @@ struct Bundle {
     static Result<Bundle> read(std::string_view text);
     static Result<Bundle> from_value(const json::Value& value);
 
-    // The rules every stored or exchanged catalogue obeys, as far as this
-    // version knows them: schema 1 ("この設定ファイルの形式版には対応していません"),
-    // at most 512 profiles and 2048 pairs ("設定数が上限を超えています").
+    // The first rule the catalogue breaks, as the sentence the user is
+    // shown for it: schema 1, at most 512 profiles and 2048 pairs, every
+    // profile valid under an id of its own (byte for byte), every pair
+    // joining a reading and an output profile of this bundle, once, with
+    // valid texts for its per-partner titles and values.
     [[nodiscard]] Status check() const;
+
+    // Stores the profile in place of the one with its id (byte for byte),
+    // or at the end. Pairs stay as they are; nothing is checked.
+    void put(Profile profile);
 
     // A catalogue as the store keeps it: read, then checked.
     static Result<Bundle> stored(std::string_view text);

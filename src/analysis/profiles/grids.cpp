@@ -6,10 +6,16 @@ namespace brisnel::analysis::profiles {
 
 Result<Grids> saved_grids(Grids templates, std::optional<std::string_view> catalog) {
     if (!catalog) return templates;
-    if (auto bundle = Bundle::stored(*catalog); !bundle) return fail(bundle.error());
-    // The grids of the catalogue's formats are not offered yet; a
-    // catalogue at fault still keeps the editor from offering any.
-    return templates;
+    auto bundle = Bundle::stored(*catalog);
+    if (!bundle) return fail(bundle.error());
+    Grids grids = std::move(templates);
+    for (const Profile& profile : bundle->profiles) {
+        const Formats* formats = profile.formats();
+        if (!profile.enabled || !formats) continue;
+        for (const Format& format : *formats)
+            if (format.boundary) grids.emplace_back(profile_line(profile) + " ・ " + format.label, *format.boundary);
+    }
+    return grids;
 }
 
 }  // namespace brisnel::analysis::profiles

@@ -9,13 +9,15 @@
 // order of the fields below. Reading is strict: unknown, repeated and
 // missing required keys, values of another type and integers outside their
 // field's range are refused with the JSON reader's message, line and column.
-// Nothing here judges whether a profile makes sense; the catalogue's checks
-// do that.
+// Reading judges nothing of what a profile says; `Profile::validate` and the
+// catalogue's checks do that.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -35,6 +37,17 @@ using table::Bounds;
 // every value must be a string, and a key given twice keeps its last value.
 using TextMap = std::map<std::string, std::string>;
 
+// The limits of a valid profile.
+inline constexpr std::size_t kMaxTextBytes = 512;  // of every text under the text rule
+inline constexpr std::size_t kMaxFormats = 256;    // of a reading profile
+inline constexpr std::size_t kMaxColumns = 256;    // of a format, and of an output profile
+
+// The rule every text a user names things with obeys (owners and names,
+// labels, headers and fields, column titles, fixed and per-partner values):
+// well-formed UTF-8 of at most 512 bytes as stored, something left once
+// Unicode white space is trimmed from both ends, and no control character.
+bool valid_text(std::string_view text);
+
 // One table layout of a reading profile. The per-column lists line up with
 // `headers`; `positions`, `ignored` and `hints` may also be empty.
 struct Format {
@@ -53,6 +66,12 @@ struct Format {
     // positions as they are, the same text the analysis builds from a header
     // row at those positions. Without positions, the headers-only key.
     [[nodiscard]] std::string key() const;
+
+    // Moves the column at `from` so that it ends at `to` (both below the
+    // number of columns): its header and field, and its ignored flag and
+    // condition when those lists are not empty. Positions and the grid
+    // belong to the slots, not to the columns, and stay as they are.
+    void move_column(std::size_t from, std::size_t to);
 
     // "boundary" only when there is one, "ignored" and "hints" only when not
     // empty. On reading those three may be missing ("boundary" also null).
@@ -86,6 +105,11 @@ struct Column {
     bool required = false;  // every row must have a value here
 
     bool operator==(const Column&) const = default;
+
+    // A column fed by the common item its title stands for: "支払額" is the
+    // amount, "区分" the layout's 種別, any other title the item of its own
+    // name. Only a column of the amount is required.
+    static Column field(std::string title);
 
     void write(json::Writer& out) const;
     static Result<Column> from_value(const json::Value& value);
@@ -133,12 +157,26 @@ struct Profile {
     // A deep copy (every member is a value).
     [[nodiscard]] Profile clone() const { return *this; }
 
+    // The first rule the profile breaks, as the sentence the user is shown
+    // for it; the rules are tested in a fixed order, and within a reading
+    // profile one format wholly before the next.
+    [[nodiscard]] Status validate() const;
+
+    // A copy under a new id, at edition 1, named with "（複製）" after its
+    // name. Fails only when the system gives no random bytes.
+    [[nodiscard]] Result<Profile> duplicate() const;
+
     void write(json::Writer& out) const;
     static Result<Profile> from_value(const json::Value& value);
 };
 
 // "{owner} / {name}  v{version}": how every screen names a profile.
 std::string profile_line(const Profile& profile);
+
+// The id of a profile made now (created, duplicated or seeded from a
+// sample): 16 bytes of the system's random source read as one 128-bit
+// number, in 32 lower-case hexadecimal digits with leading zeros.
+Result<std::string> new_profile_id();
 
 // A saved combination of one reading and one output profile.
 struct Pair {

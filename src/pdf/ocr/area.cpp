@@ -68,7 +68,9 @@ Result<std::string> readings_json(const std::vector<std::array<Reading, 2>>& rea
 }
 
 Result<std::vector<std::array<Reading, 2>>> read_readings(std::string_view text) {
-    auto v = json::parse(text);
+    // An area's element is three arrays and four values.
+    auto v = json::parse(text, {.max_values = 1 + 7 * kMaxPageAreas, .max_items = kMaxPageAreas});
+    if (!v && json::too_many_values(v.error())) return fail(Error("再読取の結果件数が不正です", {v.error().message}));
     if (!v) return fail(v.error());
     auto reading = [](const json::Value& item) -> Result<Reading> {
         if (auto s = json::expect_array(item, 2); !s) return fail(s.error());

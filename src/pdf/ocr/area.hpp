@@ -16,6 +16,9 @@
 
 namespace brisnel::pdf::ocr {
 
+// The most areas one page is re-read with.
+inline constexpr std::size_t kMaxPageAreas = 256;
+
 struct Area {
     std::array<float, 4> bounds{};  // x0, y0, x1, y1 as fractions of the page
     std::uint32_t mode = 0;         // recognition mode 0..8
@@ -35,7 +38,8 @@ Result<std::string> areas_json(const std::vector<Area>& areas);
 Result<Area> read_area(const json::Value& v);
 Result<std::vector<Area>> read_areas(std::string_view text);
 
-// The worker's answer: per area, its two readings.
+// The worker's answer: per area, its two readings. An answer with more
+// values than 256 areas can have is refused before it is built.
 Result<std::string> readings_json(const std::vector<std::array<Reading, 2>>& readings);
 Result<std::vector<std::array<Reading, 2>>> read_readings(std::string_view text);
 

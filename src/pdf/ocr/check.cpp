@@ -11,7 +11,7 @@ namespace brisnel::pdf::ocr {
 namespace fs = std::filesystem;
 
 Result<Readings> check(const fs::path& document, std::uint16_t page, const Stamp& known,
-                       const std::vector<Area>& areas) {
+                       const std::vector<Area>& areas, std::chrono::milliseconds time_limit) {
     auto before = stamp(document);
     if (!before) return fail(before.error());
     if (!(*before == known)) return fail("再読取前に原稿が変更されました");
@@ -25,10 +25,13 @@ Result<Readings> check(const fs::path& document, std::uint16_t page, const Stamp
     // more than a full answer and a page of error text.
     command->output_cap = 64u << 20;
     command->error_cap = 1u << 20;
+    command->time_limit = time_limit;
+    command->own_group = true;
     auto request = areas_json(areas);
     if (!request) return fail(request.error());
     auto run = platform::run(*command, *request);
     if (!run) return fail(run.error());
+    if (run->timed_out) return fail(kColumnTimedOut);
     if (run->write_error) return fail(*run->write_error);
     if (!run->status.success()) return fail("列の再読取に失敗しました。" + lossy_utf8(run->err));
 

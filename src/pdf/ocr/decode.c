@@ -1,6 +1,7 @@
 #include "decode.h"
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <setjmp.h>
 #include <stdlib.h>
@@ -126,8 +127,15 @@ static int decode_png(FILE* file, const struct brisnel_decode_limits* lim, struc
 
 /* ------------------------------------------------------------------ JPEG */
 
+/* The scans a JPEG may have. Every scan is a pass over the whole picture,
+ * so a small file that repeats one scan thousands of times keeps the decoder
+ * busy for minutes at 20 megapixels. Encoders write at most about a dozen
+ * (libjpeg's progression has 10 for a colour picture). */
+#define BRISNEL_MAX_JPEG_SCANS 100
+
 struct jpeg_state {
-    struct jpeg_error_mgr base;
+    struct jpeg_error_mgr base; /* first, so that the library's error pointer leads here */
+    struct jpeg_progress_mgr progress;
     struct brisnel_decoded* out;
     jmp_buf jump;
 };
@@ -140,16 +148,26 @@ static void jpeg_fail(j_common_ptr cinfo) {
     longjmp(st->jump, 1);
 }
 
-static void jpeg_quiet(j_common_ptr cinfo, int level) {
-    /* Warnings mean damaged data; they are counted and refused after decoding. */
-    if (level < 0) {
+/* Warnings that leave the picture whole: bytes skipped between two segments,
+ * a newer JFIF revision. */
+static int recoverable(int code) { return code == JWRN_EXTRANEOUS_DATA || code == JWRN_JFIF_MAJOR; }
+
+/* Any other warning shows a broken stream (data cut short, a corrupt code,
+ * a progression that repeats or skips a scan): decoding stops there rather
+ * than running on through what is left, and the picture is refused. */
+static void jpeg_warning(j_common_ptr cinfo, int level) {
+    if (level >= 0) return; /* trace messages */
+    struct jpeg_state* st = (struct jpeg_state*)cinfo->err;
+    st->base.num_warnings++;
+    if (!recoverable(st->base.msg_code)) jpeg_fail(cinfo);
+}
+
+static void jpeg_scan_bound(j_common_ptr cinfo) {
+    const j_decompress_ptr d = (j_decompress_ptr)cinfo;
+    if (d->input_scan_number > BRISNEL_MAX_JPEG_SCANS) {
         struct jpeg_state* st = (struct jpeg_state*)cinfo->err;
-        if (st->base.num_warnings == 0) {
-            char text[JMSG_LENGTH_MAX];
-            (*cinfo->err->format_message)(cinfo, text);
-            set_error(st->out, text);
-        }
-        st->base.num_warnings++;
+        set_error(st->out, "JPEG has more than 100 scans");
+        longjmp(st->jump, 1);
     }
 }
 
@@ -161,8 +179,10 @@ static int decode_jpeg(FILE* file, const struct brisnel_decode_limits* lim, stru
     memset(&cinfo, 0, sizeof cinfo);
     cinfo.err = jpeg_std_error(&st.base);
     st.base.error_exit = jpeg_fail;
-    st.base.emit_message = jpeg_quiet;
+    st.base.emit_message = jpeg_warning;
     st.out = out;
+    memset(&st.progress, 0, sizeof st.progress);
+    st.progress.progress_monitor = jpeg_scan_bound;
     if (setjmp(st.jump)) {
         free(line);
         free(out->rgba);
@@ -171,6 +191,7 @@ static int decode_jpeg(FILE* file, const struct brisnel_decode_limits* lim, stru
         return stage;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &st.progress;
     cinfo.mem->max_memory_to_use = (long)lim->max_memory;
     jpeg_stdio_src(&cinfo, file);
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
@@ -240,12 +261,6 @@ static int decode_jpeg(FILE* file, const struct brisnel_decode_limits* lim, stru
     jpeg_finish_decompress(&cinfo);
     free(line);
     line = NULL;
-    if (st.base.num_warnings > 0) {
-        free(out->rgba);
-        out->rgba = NULL;
-        jpeg_destroy_decompress(&cinfo);
-        return BRISNEL_DECODE_DATA;
-    }
     jpeg_destroy_decompress(&cinfo);
     return BRISNEL_DECODE_OK;
 }

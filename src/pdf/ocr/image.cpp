@@ -42,12 +42,19 @@ bool is_image(const fs::path& path) {
 Result<Image> load_image(const fs::path& path) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(platform::open_file(path, "rb"), &std::fclose);
     if (!file) return fail(Error(std::strerror(errno)));
-
     const std::string ext = extension_of(path);
-    const int format = ext == "png" ? BRISNEL_FORMAT_PNG : (ext == "jpg" || ext == "jpeg") ? BRISNEL_FORMAT_JPEG : -1;
+    return decode_image(file.get(), ext == "png"                    ? ImageFormat::Png
+                                    : ext == "jpg" || ext == "jpeg" ? ImageFormat::Jpeg
+                                                                    : ImageFormat::Other);
+}
+
+Result<Image> decode_image(std::FILE* file, ImageFormat kind) {
+    const int format = kind == ImageFormat::Png    ? BRISNEL_FORMAT_PNG
+                       : kind == ImageFormat::Jpeg ? BRISNEL_FORMAT_JPEG
+                                                   : -1;
     const brisnel_decode_limits limits{kMaxImageSide, kMaxImagePixels, kMaxDecodeMemory};
     brisnel_decoded decoded{};
-    const int status = brisnel_decode(file.get(), format, &limits, &decoded);
+    const int status = brisnel_decode(file, format, &limits, &decoded);
     std::unique_ptr<brisnel_decoded, void (*)(brisnel_decoded*)> owner(&decoded, &brisnel_decoded_free);
     switch (status) {
     case BRISNEL_DECODE_OK: break;

@@ -3,6 +3,7 @@
 // limits, and the preview size an image page is shown at.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -25,9 +26,13 @@ inline constexpr std::uint32_t kMaxPreviewHeight = 2'400;
 // True for the extensions png, jpg and jpeg in any letter case.
 bool is_image(const std::filesystem::path& path);
 
+enum class ImageFormat { Png, Jpeg, Other };
+
 // Decodes a PNG or JPEG file (chosen by extension) into 8-bit RGBA, turned
 // by its EXIF orientation and laid over white.
 Result<Image> load_image(const std::filesystem::path& path);
+// The same for a file already open, of the given format.
+Result<Image> decode_image(std::FILE* file, ImageFormat format);
 
 // The rotations and mirrorings of EXIF orientations 2 to 8; 1 and anything
 // else leave the image as it is.

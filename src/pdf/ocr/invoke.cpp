@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaxAreas = 256;
 constexpr std::size_t kMaxEngineOutput = 64u << 20;
 constexpr std::uint32_t kMaxSide = 10'000;
 constexpr std::uint64_t kMaxPixels = 20'000'000;
@@ -66,7 +65,7 @@ Result<EngineRequest> engine_request(std::span<const std::uint8_t> pixels, std::
     EngineRequest request;
     std::string block;
     if (!areas.empty()) {
-        if (areas.size() > kMaxAreas) return fail("再読取の対象が多すぎます");
+        if (areas.size() > kMaxPageAreas) return fail("再読取の対象が多すぎます");
         request.args.push_back("--columns");
         const auto skew = areas.front().skew;
         for (const auto& a : areas)
@@ -99,7 +98,7 @@ Result<EngineRequest> engine_request(std::span<const std::uint8_t> pixels, std::
 }
 
 Result<std::string> invoke(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
-                           const std::vector<Area>& areas) {
+                           const std::vector<Area>& areas, std::chrono::milliseconds time_limit) {
     // Every check comes before the engine starts, so a bad request starts nothing.
     if (auto s = check_image(pixels, width, height); !s) return fail(s.error());
     auto folder = ocr_folder();
@@ -117,8 +116,12 @@ Result<std::string> invoke(std::span<const std::uint8_t> pixels, std::uint32_t w
     // A page of 100,000 symbols answers in a few megabytes; an engine that
     // writes more than this is not ours, and a cut answer must never be read.
     command.output_cap = kMaxEngineOutput;
+    // The engine stays in the worker's process group, so that a worker
+    // killed for its own time limit takes its engine with it.
+    command.time_limit = time_limit;
     auto run = platform::run(command, request->bytes);
     if (!run) return fail(run.error().context("端末内OCRを起動できません。ocr フォルダーを確認してください"));
+    if (run->timed_out) return fail(kEngineTimedOut);
     if (!run->status.success())
         return fail("端末内OCRに失敗しました（" + run->status.text() + "）。認識データと空きメモリを確認してください");
     if (run->out_total > run->out.size()) return fail("端末内OCRの出力が上限を超えています");

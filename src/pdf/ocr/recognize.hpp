@@ -10,7 +10,7 @@
 
 namespace brisnel::pdf::ocr {
 
-inline constexpr std::size_t kMaxPageGlyphs = 100'000;
+inline constexpr std::size_t kMaxPageGlyphs = kMaxGlyphs;
 inline constexpr std::int32_t kMaxSkew = 52'500;
 
 // Reads the engine's symbol lines for an image of the given size: glyphs
