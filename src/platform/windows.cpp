@@ -1,7 +1,9 @@
 #include "platform/windows.hpp"
 
+#include <bcrypt.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -130,6 +132,23 @@ Status unset_env(const char* name) {
 std::string path_to_utf8(const fs::path& path) { return windows::utf8(path.native()); }
 
 fs::path path_from_utf8(std::string_view text) { return fs::path(windows::wide(text)); }
+
+Status random_bytes(std::span<std::uint8_t> out) {
+    // The system's preferred generator takes at most a ULONG of bytes a call.
+    constexpr std::size_t most = 1u << 30;
+    while (!out.empty()) {
+        const std::size_t n = std::min(out.size(), most);
+        const NTSTATUS status =
+            ::BCryptGenRandom(nullptr, out.data(), static_cast<ULONG>(n), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+        if (!BCRYPT_SUCCESS(status)) {
+            char text[48];
+            std::snprintf(text, sizeof text, "BCryptGenRandom (status 0x%08lx)", static_cast<unsigned long>(status));
+            return fail(Error("乱数を取得できません").caused_by(text));
+        }
+        out = out.subspan(n);
+    }
+    return {};
+}
 
 const char* library_extension() { return ".dll"; }
 

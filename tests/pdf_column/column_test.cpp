@@ -11,6 +11,7 @@
 #include "pdf/stamp.hpp"
 #include "platform/files.hpp"
 #include "platform/platform.hpp"
+#include "support/system.hpp"
 #include "workers/column.hpp"
 
 using namespace brisnel::pdf::ocr;
@@ -136,7 +137,8 @@ TEST_F(ColumnWorker, OverlongRequestIsCutAndRefused) {
 TEST_F(ColumnWorker, WorkerThatOutlivesItsLimitIsKilledWithItsEngine) {
     for (const char* command : {"sleep", "stop"}) {
         hang(command);
-        auto r = check(page, 0, known(), {whole()}, std::chrono::milliseconds(500));
+        const auto limit = brisnel::testing::limit_after_start(std::chrono::milliseconds(500));
+        auto r = check(page, 0, known(), {whole()}, limit);
         ASSERT_FALSE(r) << command;
         EXPECT_EQ(r.error().message, "列の再読取が時間内に終わりませんでした") << command;
         EXPECT_TRUE(engine_ended()) << command;

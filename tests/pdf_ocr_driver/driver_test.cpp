@@ -147,7 +147,8 @@ TEST_F(FakeEngineTest, AnOverlongAnswerIsRefusedNotCut) {
 TEST_F(FakeEngineTest, EngineThatOutlivesItsLimitIsKilled) {
     for (const char* command : {"sleep", "stop"}) {
         hang(command);
-        auto r = invoke(white(4, 3), 4, 3, {}, std::chrono::milliseconds(300));
+        const auto limit = brisnel::testing::limit_after_start(std::chrono::milliseconds(300));
+        auto r = invoke(white(4, 3), 4, 3, {}, limit);
         ASSERT_FALSE(r) << command;
         EXPECT_EQ(r.error().message, "端末内OCRが時間内に終わりませんでした") << command;
         EXPECT_TRUE(engine_ended()) << command;

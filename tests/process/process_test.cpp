@@ -243,7 +243,8 @@ TEST(ProcessTimeLimit, ChildThatOutlivesItsLimitIsKilled) {
         for (bool group : {false, true}) {
             Command c = self(mode);
             c.own_group = group;
-            auto [out, took] = run_timed(c, milliseconds(300));
+            const milliseconds limit = brisnel::testing::limit_after_start(milliseconds(300));
+            auto [out, took] = run_timed(c, limit);
             EXPECT_TRUE(out.timed_out) << mode;
             EXPECT_FALSE(out.status.success()) << mode;
             if (!brisnel::testing::kWindows) {
@@ -251,8 +252,8 @@ TEST(ProcessTimeLimit, ChildThatOutlivesItsLimitIsKilled) {
                 EXPECT_EQ(out.status.signal, 9) << mode;
             }
             EXPECT_EQ(out.out, "early\n") << mode;
-            EXPECT_GE(took.count(), 300) << mode;
-            EXPECT_LT(took.count(), 5000) << mode;
+            EXPECT_GE(took, limit) << mode;
+            EXPECT_LT(took, limit + milliseconds(4700)) << mode;
         }
     }
 }
@@ -275,7 +276,7 @@ TEST(ProcessTimeLimit, OwnGroupEndsWithEverythingItStarted) {
         c.arg(path_to_utf8(folder.path() / ("grandchild-" + std::to_string(round++))));
         c.own_group = group;
         // Time enough for the child to start its grandchild and say so.
-        auto [out, took] = run_timed(c, milliseconds(2000));
+        auto [out, took] = run_timed(c, brisnel::testing::limit_after_start(milliseconds(2000)));
         ASSERT_TRUE(out.timed_out);
         const std::string grandchild = out.out.substr(0, out.out.find('\n'));
         ASSERT_FALSE(grandchild.empty());

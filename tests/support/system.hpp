@@ -5,11 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace brisnel::testing {
 
 inline constexpr bool kWindows = BRISNEL_TESTS_FOR_WINDOWS;
+
+// A time limit for a child that is meant to outlive it, long enough for the
+// child to have started and recorded itself first: under Wine a program
+// takes tenths of a second to start, seconds when many start at once.
+inline std::chrono::milliseconds limit_after_start(std::chrono::milliseconds here) {
+    return kWindows ? std::chrono::milliseconds(5000) : here;
+}
 
 // A system error as the platform layer words it: the POSIX text exactly,
 // or on Windows the system's own words (in the language of its
