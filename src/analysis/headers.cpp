@@ -46,6 +46,32 @@ bool contains(const std::vector<std::string>& fields, std::string_view item) {
     return std::find(fields.begin(), fields.end(), item) != fields.end();
 }
 
+std::vector<std::string> canonical_texts(std::span<const std::string> headers) {
+    std::vector<std::string> canonical;
+    canonical.reserve(headers.size());
+    for (const std::string& header : headers) canonical.push_back(normalize(header));
+    return canonical;
+}
+
+std::vector<std::int32_t> key_positions(std::span<const float> xs) {
+    std::vector<std::int32_t> positions;
+    positions.reserve(xs.size());
+    for (float x : xs) positions.push_back(key_position(x));
+    return positions;
+}
+
+std::string canonical_key(std::span<const std::string> canonical, std::span<const std::int32_t> positions) {
+    json::Writer out;
+    out.begin_array().begin_array();
+    for (const std::string& header : canonical) out.string(header);
+    out.end_array().begin_array();
+    for (std::int32_t position : positions) out.i64(position);
+    out.end_array().end_array();
+    // Canonical texts are well-formed UTF-8 and the positions integers, so
+    // the writer has nothing to refuse.
+    return std::move(out).finish().value_or(std::string());
+}
+
 }  // namespace
 
 std::optional<std::size_t> common_position(std::string_view item) {
@@ -74,8 +100,9 @@ std::string normalize(std::string_view text) {
     return out;
 }
 
-std::optional<std::string_view> alias(std::string_view header) {
-    const std::string canonical = normalize(header);
+std::optional<std::string_view> alias(std::string_view header) { return canonical_alias(normalize(header)); }
+
+std::optional<std::string_view> canonical_alias(std::string_view canonical) {
     for (const Synonym& s : kSynonyms)
         if (s.header == canonical) return s.item;
     return std::nullopt;
@@ -91,29 +118,23 @@ std::int32_t key_position(float x) {
 }
 
 std::string signature(std::span<const std::string> headers, std::span<const float> xs) {
-    std::vector<std::int32_t> positions;
-    positions.reserve(xs.size());
-    for (float x : xs) positions.push_back(key_position(x));
-    return layout_key(headers, positions);
+    return canonical_key(canonical_texts(headers), key_positions(xs));
 }
 
 std::string layout_key(std::span<const std::string> headers, std::span<const std::int32_t> positions) {
-    json::Writer out;
-    out.begin_array().begin_array();
-    for (const std::string& header : headers) out.string(normalize(header));
-    out.end_array().begin_array();
-    for (std::int32_t position : positions) out.i64(position);
-    out.end_array().end_array();
-    // Canonical texts are well-formed UTF-8 and the positions integers, so
-    // the writer has nothing to refuse.
-    return std::move(out).finish().value_or(std::string());
+    return canonical_key(canonical_texts(headers), positions);
 }
 
 std::string pick_key(std::span<const std::string> headers, std::span<const float> xs,
                      const std::set<std::string>& format_keys) {
-    std::string full = signature(headers, xs);
+    return canonical_pick_key(canonical_texts(headers), xs, format_keys);
+}
+
+std::string canonical_pick_key(std::span<const std::string> canonical, std::span<const float> xs,
+                               const std::set<std::string>& format_keys) {
+    std::string full = canonical_key(canonical, key_positions(xs));
     if (format_keys.empty() || format_keys.contains(full)) return full;
-    std::string headers_only = signature(headers, {});
+    std::string headers_only = canonical_key(canonical, {});
     if (format_keys.contains(headers_only)) return headers_only;
     return full;
 }

@@ -41,6 +41,10 @@ std::string normalize(std::string_view text);
 // canonical form; none when the synonyms do not know it.
 std::optional<std::string_view> alias(std::string_view header);
 
+// The same for a text already in canonical form, for a caller that
+// normalises each cell once and looks at it several times.
+std::optional<std::string_view> canonical_alias(std::string_view canonical);
+
 // A header cell's x position (a fraction of the page width) as it enters a
 // layout key: x times 40 in 32-bit floats, rounded half away from zero,
 // saturated to 32 bits; not-a-number gives 0.
@@ -62,6 +66,10 @@ std::string layout_key(std::span<const std::string> headers, std::span<const std
 // row wherever it stands.
 std::string pick_key(std::span<const std::string> headers, std::span<const float> xs,
                      const std::set<std::string>& format_keys);
+
+// The same from header texts already in canonical form.
+std::string canonical_pick_key(std::span<const std::string> canonical, std::span<const float> xs,
+                               const std::set<std::string>& format_keys);
 
 // A row placed into a layout's columns: each column's text (empty when no
 // cell went there) and the index of the row cell placed there.
