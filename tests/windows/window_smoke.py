@@ -6,9 +6,10 @@
 Starts brisnel.exe with one sample statement and LOCALAPPDATA in a
 temporary folder (set inside Wine, which would otherwise put its own
 profile folder there), waits for the window and for the first page to be
-read and saved in a store under that folder, photographs the screen
-(OUTPUT_DIR/window.png) and checks that a window is drawn in the shell's
-colours, then closes it with Alt+F4 and expects a clean exit.
+read and saved in a store under that folder, photographs the screen once
+the page is drawn (OUTPUT_DIR/window.png) and checks that a window is
+drawn in the shell's colours, then closes it with Alt+F4 and expects a
+clean exit.
 """
 
 import os
@@ -16,6 +17,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from PIL import Image
 
@@ -27,6 +29,17 @@ MIN_COLOURS = 40
 def windows_path(path):
     """The path as a Windows program under Wine names it: the root is drive Z:."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def at_rest(shot):
+    """The screen, once two shots a moment apart are the same: the loading
+    spinner turns until the page read is drawn."""
+    run("import", "-window", "root", shot)
+    before = Image.open(shot).convert("RGB")
+    time.sleep(0.5)
+    run("import", "-window", "root", shot)
+    after = Image.open(shot).convert("RGB")
+    return after if after.tobytes() == before.tobytes() else None
 
 
 def main():
@@ -43,8 +56,9 @@ def main():
         wid = wait_for("the window", lambda: windows("^brisnel"), seconds=90)[0]
         wait_for("the first page saved under LOCALAPPDATA", lambda: query(db, "SELECT id FROM work"), seconds=90)
         shot = os.path.join(out_dir, "window.png")
-        run("import", "-window", "root", shot)
-        image = Image.open(shot).convert("RGB")
+        # The pointer off the window, so that no cell under it shows a tip.
+        run("xdotool", "mousemove", "1590", "990")
+        image = wait_for("the page shown (the screen at rest)", lambda: at_rest(shot), seconds=60)
         colours = distinct_colours(image)
         if colours < MIN_COLOURS:
             fail("only %d distinct colours; the window looks blank" % colours)
