@@ -82,24 +82,6 @@ Result<TempFile> TempFile::create(const std::filesystem::path& folder) {
     return TempFile(fd, std::filesystem::path(name));
 }
 
-TempFile::TempFile(TempFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
-    other.fd_ = -1;
-    other.path_.clear();
-}
-
-TempFile& TempFile::operator=(TempFile&& other) noexcept {
-    if (this != &other) {
-        discard();
-        fd_ = other.fd_;
-        path_ = std::move(other.path_);
-        other.fd_ = -1;
-        other.path_.clear();
-    }
-    return *this;
-}
-
-TempFile::~TempFile() { discard(); }
-
 void TempFile::discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
