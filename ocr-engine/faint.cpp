@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "eight.hpp"
 #include "glyph.hpp"
 #include "levels.hpp"
+#include "tally.hpp"
 
 namespace brisnel::ocr_engine {
 
@@ -17,6 +19,60 @@ constexpr std::size_t max_component = 16'384;
 
 // Faint components: grey from 165 up to this level seeds a component.
 constexpr int faint_seed_lightest = 225;
+
+// Whether a pixel of columns x0..x1 - 1 and rows y0..y1 - 1 lies at or
+// below the given level.
+template <typename Source>
+bool holds_ink(const Source& src, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int level) {
+    for (std::int32_t y = y0; y < y1; ++y)
+        for (std::int32_t x = x0; x < x1; ++x)
+            if (src(x, y) <= level) return true;
+    return false;
+}
+
+// The darkest pixel of each half tile (24 x 8 pixels) of the page, cut at
+// its edges.
+class CellMinima {
+public:
+    static constexpr std::int32_t cell_width = 24;
+    static constexpr std::int32_t cell_height = 8;
+
+    CellMinima(const std::vector<std::uint8_t>& pixels, std::uint32_t width, std::uint32_t height)
+        : columns_((static_cast<std::int32_t>(width) + cell_width - 1) / cell_width),
+          rows_((static_cast<std::int32_t>(height) + cell_height - 1) / cell_height),
+          minima_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 255) {
+        std::vector<std::uint8_t> column(width);
+        for (std::int32_t cy = 0; cy < rows_; ++cy) {
+            std::fill(column.begin(), column.end(), std::uint8_t{255});
+            const auto y0 = static_cast<std::uint32_t>(cy * cell_height);
+            for (std::uint32_t y = y0; y < std::min(y0 + cell_height, height); ++y) {
+                const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
+                for (std::uint32_t x = 0; x < width; ++x) column[x] = std::min(column[x], row[x]);
+            }
+            std::uint8_t* cells = minima_.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(columns_);
+            for (std::uint32_t x = 0; x < width; ++x) {
+                std::uint8_t& cell = cells[x / cell_width];
+                cell = std::min(cell, column[x]);
+            }
+        }
+    }
+
+    // The darkest pixel of columns x0..x1 - 1 and rows y0..y1 - 1, whose
+    // edges lie on cell edges or the page's.
+    int over(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const {
+        int darkest = 255;
+        for (std::int32_t cy = y0 / cell_height; cy < (y1 + cell_height - 1) / cell_height; ++cy)
+            for (std::int32_t cx = x0 / cell_width; cx < (x1 + cell_width - 1) / cell_width; ++cx)
+                darkest = std::min<int>(darkest, minima_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(columns_) +
+                                                         static_cast<std::size_t>(cx)]);
+        return darkest;
+    }
+
+private:
+    std::int32_t columns_;
+    std::int32_t rows_;
+    std::vector<std::uint8_t> minima_;
+};
 
 }  // namespace
 
@@ -34,7 +90,11 @@ void enhance_faint_components(Image& image) {
         {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
 
     for (std::int32_t sy = 0; sy < height; ++sy) {
+        const std::uint8_t* row = px.data() + static_cast<std::size_t>(sy) * width;
         for (std::int32_t sx = 0; sx < width; ++sx) {
+            // Paper lighter than any seed is passed over eight pixels at a time.
+            while (sx + 8 <= width && !any_below(eight_bytes(row + sx), faint_seed_lightest + 1)) sx += 8;
+            if (sx >= width) break;
             const std::size_t seed = static_cast<std::size_t>(sy) * width + sx;
             if (visited[seed] || px[seed] < 165 || px[seed] > faint_seed_lightest) continue;
 
@@ -130,29 +190,40 @@ void normalize_contrast(Image& image, bool column_mode) {
         return image.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
     };
 
-    std::array<std::int32_t, 256> histogram{};
+    // A window none of whose pixels lies the needed contrast below white
+    // cannot pass the test below; the darkest pixel of each half tile tells
+    // which windows those are without counting their levels.
+    const CellMinima darkest(copy, image.width, image.height);
+    LevelTally histogram;
     for (std::int32_t ty = 0; ty < height; ty += 16) {
         const std::int32_t tile_bottom = std::min(ty + 16, height);
         for (std::int32_t tx = 0; tx < width; tx += 48) {
             const std::int32_t tile_right = std::min(tx + 48, width);
             const std::int32_t wx0 = std::max(tx - 24, 0), wx1 = std::min(tile_right + 24, width);
             const std::int32_t wy0 = std::max(ty - 8, 0), wy1 = std::min(tile_bottom + 8, height);
-            histogram.fill(0);
+            if (255 - darkest.over(wx0, wy0, wx1, wy1) < needed_contrast) continue;
+            histogram.clear();
             for (std::int32_t y = wy0; y < wy1; ++y)
-                for (std::int32_t x = wx0; x < wx1; ++x) ++histogram[static_cast<std::size_t>(src(x, y))];
+                histogram.add(copy.data() + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(wx0),
+                              static_cast<std::size_t>(wx1 - wx0));
             const std::int32_t n = (wx1 - wx0) * (wy1 - wy0);
             const std::int32_t black_count = std::max(5, n / 200);
             const std::int32_t white_count = 3 * n / 4;
             int black = 256, white = 256;
             std::int32_t cumulative = 0;
             for (int level = 0; level < 256; ++level) {
-                cumulative += histogram[static_cast<std::size_t>(level)];
+                cumulative += static_cast<std::int32_t>(histogram.at(level));
                 if (black == 256 && cumulative >= black_count) black = level;
                 if (white == 256 && cumulative >= white_count) white = level;
             }
             if (white < 200 || std::min(white, 255) - std::min(black, 255) < needed_contrast) continue;
 
             if (black >= 100) {
+                // The window reaches half a tile beyond the tile on every
+                // side, so the fringe of print above or below lends a tile of
+                // bare paper a black point; stretching that tile would only
+                // turn its grain and shading into blotches.
+                if (!holds_ink(src, tx, ty, tile_right, tile_bottom, std::min(white, 255) - needed_contrast)) continue;
                 for (std::int32_t y = ty; y < tile_bottom; ++y)
                     for (std::int32_t x = tx; x < tile_right; ++x)
                         dst(x, y) = static_cast<std::uint8_t>(std::clamp((src(x, y) - black) * 255 / (white - black), 0, 255));

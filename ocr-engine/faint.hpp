@@ -12,9 +12,10 @@ namespace brisnel::ocr_engine {
 // patch of paper grain) so that its darkest pixel becomes black.
 void enhance_faint_components(Image& image);
 
-// Normalises contrast in 48 x 16 tiles that hold ink well below the paper
-// (dust, grain, fringes and flat shading are left as they are); in column
-// mode also fills one-pixel breaks in faint strokes of tiles with dark ink.
+// Normalises contrast in 48 x 16 tiles that hold ink of their own well below
+// the paper (dust, grain, fringes, flat shading and bare paper beside print
+// are left as they are); in column mode also fills one-pixel breaks in faint
+// strokes of tiles with dark ink.
 void normalize_contrast(Image& image, bool column_mode);
 
 // Page mode only: closes small gaps in the strokes of ring-shaped glyphs

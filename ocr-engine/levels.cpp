@@ -5,7 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
+
+#include "eight.hpp"
+#include "tally.hpp"
 
 namespace brisnel::ocr_engine {
 
@@ -54,6 +58,12 @@ constexpr int faint_print_lightest = 100;
 constexpr int lightest_dark_page = 200;
 
 using Histogram = std::array<std::int64_t, 256>;
+
+Histogram histogram_of(const LevelTally& tally) {
+    Histogram h{};
+    for (int level = 0; level < 256; ++level) h[static_cast<std::size_t>(level)] = tally.at(level);
+    return h;
+}
 
 std::int64_t total(const Histogram& h) {
     std::int64_t sum = 0;
@@ -106,28 +116,44 @@ void for_each_interpolated(Image& image, const Grid& grid, Change change) {
     std::vector<std::int32_t> left(image.width);
     std::vector<float> fx(image.width);
     for (std::uint32_t x = 0; x < image.width; ++x) cell(x, left[x], fx[x]);
+    // The rows between the centres of two rows of blocks share their
+    // interpolation along x; it is worked out once for all of them.
+    std::vector<float> upper(image.width), lower(image.width);
+    std::int32_t interpolated_top = std::numeric_limits<std::int32_t>::min();
     for (std::uint32_t y = 0; y < image.height; ++y) {
         std::int32_t top = 0;
         float fy = 0.0f;
         cell(y, top, fy);
-        std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-        for (std::uint32_t x = 0; x < image.width; ++x) {
-            const std::int32_t l = left[x];
-            const float upper = grid.at(l, top) * (1.0f - fx[x]) + grid.at(l + 1, top) * fx[x];
-            const float lower = grid.at(l, top + 1) * (1.0f - fx[x]) + grid.at(l + 1, top + 1) * fx[x];
-            change(row[x], upper * (1.0f - fy) + lower * fy);
+        if (top != interpolated_top) {
+            for (std::uint32_t x = 0; x < image.width; ++x) {
+                const std::int32_t l = left[x];
+                upper[x] = grid.at(l, top) * (1.0f - fx[x]) + grid.at(l + 1, top) * fx[x];
+                lower[x] = grid.at(l, top + 1) * (1.0f - fx[x]) + grid.at(l + 1, top + 1) * fx[x];
+            }
+            interpolated_top = top;
         }
+        std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+        for (std::uint32_t x = 0; x < image.width; ++x) change(row[x], upper[x] * (1.0f - fy) + lower[x] * fy);
     }
 }
 
+// The lightest pixel of each block: first of each column over the rows of
+// a row of blocks, then of the columns of each block.
 Grid block_maxima(const Image& image) {
     Grid grid(image, block_side, 0);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-        std::uint8_t* cells = grid.values.data() + grid.index(0, static_cast<std::int32_t>(y) / block_side);
+    std::vector<std::uint8_t> columns(image.width);
+    for (std::int32_t by = 0; by < grid.height; ++by) {
+        const auto y0 = static_cast<std::uint32_t>(by * block_side);
+        const std::uint32_t y1 = std::min(y0 + static_cast<std::uint32_t>(block_side), image.height);
+        std::fill(columns.begin(), columns.end(), std::uint8_t{0});
+        for (std::uint32_t y = y0; y < y1; ++y) {
+            const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+            for (std::uint32_t x = 0; x < image.width; ++x) columns[x] = std::max(columns[x], row[x]);
+        }
+        std::uint8_t* cells = grid.values.data() + grid.index(0, by);
         for (std::uint32_t x = 0; x < image.width; ++x) {
             std::uint8_t& cell = cells[x / block_side];
-            cell = std::max(cell, row[x]);
+            cell = std::max(cell, columns[x]);
         }
     }
     return grid;
@@ -180,26 +206,47 @@ std::vector<std::uint8_t> ruled_pixels(const Image& image, int ink_below) {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
     };
     std::vector<std::int32_t> run_top(static_cast<std::size_t>(width), -1);
+    // 1 where a column's run is open, so that eight columns without one
+    // are told at once; paper with no run open around it is passed over
+    // eight pixels at a time when ink lies below a level that can be
+    // tested so.
+    std::vector<std::uint8_t> open(static_cast<std::size_t>(width) + 8, 0);
+    const bool skip_paper = ink_below > 128 && ink_below <= 256;
     const auto end_column_run = [&](std::int32_t x, std::int32_t end) {
         std::int32_t& top = run_top[static_cast<std::size_t>(x)];
         if (top >= 0 && end - top >= rule_run)
             for (std::int32_t y = top; y < end; ++y) ruled[at(x, y)] = 1;
         top = -1;
+        open[static_cast<std::size_t>(x)] = 0;
+    };
+    const auto end_row_run = [&](std::int32_t left, std::int32_t end, std::int32_t y) {
+        if (end - left >= rule_run)
+            for (std::int32_t k = left; k < end; ++k) ruled[at(k, y)] = 1;
     };
     for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = image.pixels.data() + at(0, y);
         std::int32_t run_left = -1;
-        for (std::int32_t x = 0; x <= width; ++x) {
-            const bool ink = x < width && image.pixels[at(x, y)] < ink_below;
-            if (ink) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (skip_paper && run_left < 0)
+                while (x + 8 <= width && eight_bytes(open.data() + x) == 0 &&
+                       !any_below(eight_bytes(row + x), static_cast<unsigned>(ink_below)))
+                    x += 8;
+            if (x >= width) break;
+            if (row[x] < ink_below) {
                 if (run_left < 0) run_left = x;
-                if (run_top[static_cast<std::size_t>(x)] < 0) run_top[static_cast<std::size_t>(x)] = y;
+                if (run_top[static_cast<std::size_t>(x)] < 0) {
+                    run_top[static_cast<std::size_t>(x)] = y;
+                    open[static_cast<std::size_t>(x)] = 1;
+                }
                 continue;
             }
-            if (run_left >= 0 && x - run_left >= rule_run)
-                for (std::int32_t k = run_left; k < x; ++k) ruled[at(k, y)] = 1;
-            run_left = -1;
-            if (x < width) end_column_run(x, y);
+            if (run_left >= 0) {
+                end_row_run(run_left, x, y);
+                run_left = -1;
+            }
+            if (run_top[static_cast<std::size_t>(x)] >= 0) end_column_run(x, y);
         }
+        if (run_left >= 0) end_row_run(run_left, width, y);
     }
     for (std::int32_t x = 0; x < width; ++x) end_column_run(x, height);
     return ruled;
@@ -211,11 +258,20 @@ std::vector<std::uint8_t> ruled_pixels(const Image& image, int ink_below) {
 std::vector<int> region_black_points(const Image& image, const Grid& regions, int paper, int needed) {
     std::vector<Histogram> histograms(regions.values.size(), Histogram{});
     const std::vector<std::uint8_t> ruled = ruled_pixels(image, paper - needed);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * image.width;
-        Histogram* line = histograms.data() + regions.index(0, static_cast<std::int32_t>(y) / region_side);
-        for (std::uint32_t x = 0; x < image.width; ++x)
-            if (!ruled[row + x]) ++line[x / region_side][image.pixels[row + x]];
+    LevelTally tally;
+    for (std::int32_t ry = 0; ry < regions.height; ++ry) {
+        const auto y0 = static_cast<std::uint32_t>(ry * region_side);
+        const std::uint32_t y1 = std::min(y0 + static_cast<std::uint32_t>(region_side), image.height);
+        for (std::int32_t rx = 0; rx < regions.width; ++rx) {
+            const auto x0 = static_cast<std::uint32_t>(rx * region_side);
+            const std::uint32_t x1 = std::min(x0 + static_cast<std::uint32_t>(region_side), image.width);
+            tally.clear();
+            for (std::uint32_t y = y0; y < y1; ++y) {
+                const std::size_t start = static_cast<std::size_t>(y) * image.width + x0;
+                tally.add_kept(image.pixels.data() + start, ruled.data() + start, x1 - x0);
+            }
+            histograms[regions.index(rx, ry)] = histogram_of(tally);
+        }
     }
     std::vector<int> black(histograms.size(), -1);
     bool faint = false;
@@ -266,6 +322,14 @@ int paper_grain(const Image& image) {
     for (std::size_t y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.pixels.data() + y * width;
         for (std::size_t x = 1; x < width; ++x) {
+            // Nine equal pixels of paper make eight pairs without grain.
+            while (x + 8 <= width && row[x - 1] >= grain_paper_level &&
+                   eight_bytes(row + x - 1) == row[x - 1] * every_byte && row[x + 7] == row[x - 1]) {
+                differences[0] += 8;
+                pairs += 8;
+                x += 8;
+            }
+            if (x >= width) break;
             if (row[x - 1] < grain_paper_level || row[x] < grain_paper_level) continue;
             ++differences[static_cast<std::size_t>(std::abs(row[x] - row[x - 1]))];
             ++pairs;
@@ -292,8 +356,9 @@ void even_brightness(Image& image) {
 
 void darken_faint_print(Image& image) {
     if (image.pixels.empty()) return;
-    Histogram h{};
-    for (std::uint8_t v : image.pixels) ++h[v];
+    LevelTally tally;
+    tally.add(image.pixels.data(), image.pixels.size());
+    const Histogram h = histogram_of(tally);
     const int paper = level_reaching(h, 3 * total(h) / 4);
     if (paper < lightest_dark_page) return;
     const Grid regions(image, region_side, 0);

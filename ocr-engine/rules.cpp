@@ -4,7 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "eight.hpp"
 
 namespace brisnel::ocr_engine {
 
@@ -56,6 +59,7 @@ public:
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
     }
     std::uint8_t px(std::int32_t x, std::int32_t y) const { return image_.pixels[index(x, y)]; }
+    const std::uint8_t* row(std::int32_t y) const { return image_.pixels.data() + index(0, y); }
     std::uint8_t& mask(std::int32_t x, std::int32_t y) { return mask_[index(x, y)]; }
     std::uint8_t mask(std::int32_t x, std::int32_t y) const { return mask_[index(x, y)]; }
     std::vector<std::uint8_t>& mask_data() { return mask_; }
@@ -68,36 +72,43 @@ private:
     std::vector<std::uint8_t> mask_;
 };
 
-ColumnStats column_stats(const Pages& page, std::int32_t x, std::int32_t band_top) {
-    ColumnStats st;
-    const std::int32_t width = page.width();
-    for (std::int32_t row = 0; row < band_height; ++row) {
-        const std::uint8_t p = page.px(x, band_top + row);
-        if (p < 204) ++st.dark;
-        if (p <= 174) {
-            ++st.run;
-            if (x >= 3 && x <= width - 4 && page.px(x - 3, band_top + row) > 216 &&
-                page.px(x + 3, band_top + row) > 216)
-                ++st.thin;
-        } else if (st.run > 0) {
-            const std::int32_t gap = row - st.last_end;
-            if (st.run > 7 || st.last_end < 0 || gap < 3 || gap > 13) {
-                st.regular = 0;
-            } else {
-                st.regular = std::abs(gap - st.last_gap) < 3 ? st.regular + 1 : 1;
-                if (st.regular == 1) st.seq_start = st.last_end;
-                if (st.regular > st.best) {
-                    st.best = st.regular;
-                    st.best_start = st.seq_start;
-                    st.best_end = row;
-                }
-                st.last_gap = gap;
+// Adds one pixel of a band to its column's counters; rows come in order.
+// line is the pixel's row of the page, x its column, row its row within
+// the band.
+void count_pixel(ColumnStats& st, const std::uint8_t* line, std::int32_t x, std::int32_t width, std::int32_t row) {
+    const std::uint8_t p = line[x];
+    if (p < 204) ++st.dark;
+    if (p <= 174) {
+        ++st.run;
+        if (x >= 3 && x <= width - 4 && line[x - 3] > 216 && line[x + 3] > 216) ++st.thin;
+    } else if (st.run > 0) {
+        const std::int32_t gap = row - st.last_end;
+        if (st.run > 7 || st.last_end < 0 || gap < 3 || gap > 13) {
+            st.regular = 0;
+        } else {
+            st.regular = std::abs(gap - st.last_gap) < 3 ? st.regular + 1 : 1;
+            if (st.regular == 1) st.seq_start = st.last_end;
+            if (st.regular > st.best) {
+                st.best = st.regular;
+                st.best_start = st.seq_start;
+                st.best_end = row;
             }
-            st.last_end = row;
-            st.run = 0;
+            st.last_gap = gap;
         }
+        st.last_end = row;
+        st.run = 0;
     }
-    return st;
+}
+
+// The counters of every column of the band, gathered row by row so that
+// the page is read along its rows.
+void band_stats(const Pages& page, std::int32_t band_top, std::vector<ColumnStats>& stats) {
+    const std::int32_t width = page.width();
+    std::fill(stats.begin(), stats.end(), ColumnStats{});
+    for (std::int32_t row = 0; row < band_height; ++row) {
+        const std::uint8_t* line = page.row(band_top + row);
+        for (std::int32_t x = 0; x < width; ++x) count_pixel(stats[static_cast<std::size_t>(x)], line, x, width, row);
+    }
 }
 
 // Stage 1: thin vertical segments per band; returns the grid-page flag.
@@ -107,7 +118,7 @@ bool find_segments(const Pages& page, std::vector<RuleSegment>& segments) {
     bool grid = false;
     std::vector<ColumnStats> stats(static_cast<std::size_t>(width));
     for (std::int32_t band_top = 0; band_top + band_height <= height; band_top += band_step) {
-        for (std::int32_t x = 0; x < width; ++x) stats[static_cast<std::size_t>(x)] = column_stats(page, x, band_top);
+        band_stats(page, band_top, stats);
         const auto at = [&](std::int32_t x) -> const ColumnStats& { return stats[static_cast<std::size_t>(x)]; };
         const auto dotted_column = [&](std::int32_t x) { return at(x).best >= 6 && at(x).thin >= 9; };
 
@@ -244,17 +255,17 @@ struct LongRuleSettings {
     std::int32_t divisor;
 };
 
-// Stage 3 along one direction. Lines are rows (horizontal) or columns.
-void mark_long_rules(Pages& page, const LongRuleSettings& s, bool horizontal) {
-    const std::int32_t lines = horizontal ? page.height() : page.width();
-    const std::int32_t length = horizontal ? page.width() : page.height();
-    const std::uint8_t value = horizontal ? mark_horizontal : mark_vertical;
+// Stage 3 along the rows of a picture whose rows are the lines searched:
+// the page itself for horizontal rules, the page turned over its diagonal
+// for vertical ones, so that the pixels are read in memory order either
+// way. mark(line, pos) is the mask byte of that pixel of the page.
+template <typename Mark>
+void mark_long_rules(const Image& picture, const LongRuleSettings& s, std::uint8_t value, Mark mark) {
+    const auto lines = static_cast<std::int32_t>(picture.height);
+    const auto length = static_cast<std::int32_t>(picture.width);
     const std::int32_t min_length = std::max(length / s.divisor, 60);
     const auto px = [&](std::int32_t line, std::int32_t pos) {
-        return horizontal ? page.px(pos, line) : page.px(line, pos);
-    };
-    const auto mark = [&](std::int32_t line, std::int32_t pos) -> std::uint8_t& {
-        return horizontal ? page.mask(pos, line) : page.mask(line, pos);
+        return picture.pixels[static_cast<std::size_t>(line) * picture.width + static_cast<std::size_t>(pos)];
     };
     const std::int32_t T = s.thickness;
 
@@ -300,9 +311,13 @@ void mark_long_rules(Pages& page, const LongRuleSettings& s, bool horizontal) {
     };
 
     for (std::int32_t line = 0; line < lines; ++line) {
+        const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(line) * picture.width;
         std::int32_t first = -1, last = -1, dark = 0, pieces = 0;
         for (std::int32_t pos = 0; pos < length; ++pos) {
-            if (px(line, pos) >= 220) continue;
+            // Only pixels below 220 take part in a run.
+            while (pos + 8 <= length && !any_below(eight_bytes(row + pos), 220)) pos += 8;
+            if (pos >= length) break;
+            if (row[pos] >= 220) continue;
             if (first >= 0 && pos - last > 9) {
                 take_run(line, first, last, dark, pieces);
                 first = -1;
@@ -321,14 +336,56 @@ void mark_long_rules(Pages& page, const LongRuleSettings& s, bool horizontal) {
     }
 }
 
+// Turns the 8 x 8 bytes at source (rows stride bytes apart) over their
+// diagonal into target (rows target_stride apart): three rounds of swapping
+// the off-diagonal halves of 2 x 2, 4 x 4 and 8 x 8 blocks.
+void transpose_eight(const std::uint8_t* source, std::size_t stride, std::uint8_t* target, std::size_t target_stride) {
+    std::uint64_t rows[8];
+    for (std::size_t i = 0; i < 8; ++i) rows[i] = eight_bytes(source + i * stride);
+    constexpr std::uint64_t masks[3] = {0x00ff00ff00ff00ffu, 0x0000ffff0000ffffu, 0x00000000ffffffffu};
+    for (std::size_t round = 0; round < 3; ++round) {
+        const std::size_t apart = std::size_t{1} << round;
+        const unsigned shift = 8u << round;
+        for (std::size_t i = 0; i < 8; ++i) {
+            if (i & apart) continue;
+            const std::uint64_t swap = ((rows[i] >> shift) ^ rows[i + apart]) & masks[round];
+            rows[i + apart] ^= swap;
+            rows[i] ^= swap << shift;
+        }
+    }
+    for (std::size_t i = 0; i < 8; ++i) std::memcpy(target + i * target_stride, &rows[i], 8);
+}
+
+// The page turned over its diagonal: row x of the result is column x of
+// the page. Turned in blocks of 8 x 8 bytes so that both sides are read
+// and written eight bytes at a time; the edges that do not fill a block are
+// copied byte by byte.
+Image transposed(const Image& page) {
+    Image out(page.height, page.width);
+    const std::size_t width = page.width;
+    const std::size_t height = page.height;
+    const std::uint8_t* from = page.pixels.data();
+    std::uint8_t* to = out.pixels.data();
+    const std::size_t full_rows = height - height % 8;
+    const std::size_t full_columns = width - width % 8;
+    for (std::size_t y = 0; y < full_rows; y += 8)
+        for (std::size_t x = 0; x < full_columns; x += 8) transpose_eight(from + y * width + x, width, to + x * height + y, height);
+    for (std::size_t y = 0; y < height; ++y)
+        for (std::size_t x = y < full_rows ? full_columns : 0; x < width; ++x) to[x * height + y] = from[y * width + x];
+    return out;
+}
+
 // Stage 4: whiten every marked pixel and rejoin strokes that crossed a thin rule.
 void whiten(Pages& page, std::int32_t T) {
     const std::int32_t width = page.width();
     const std::int32_t height = page.height();
     const std::int32_t reach = std::max(6, T) + 1;
     for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* marks = &page.mask(0, y);
         for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint8_t m = page.mask(x, y);
+            while (x + 8 <= width && eight_bytes(marks + x) == 0) x += 8;
+            if (x >= width) break;
+            const std::uint8_t m = marks[x];
             if (m == 0) continue;
             page.image().pixels[page.index(x, y)] = 255;
             if (m != mark_horizontal && m != mark_vertical) continue;
@@ -408,8 +465,11 @@ bool remove_rules(Image& image, std::int32_t skew) {
         s.mark_below = 250;
     }
     s.divisor = grid ? 10 : 22;
-    mark_long_rules(page, s, true);
-    if (!grid) mark_long_rules(page, s, false);
+    mark_long_rules(image, s, mark_horizontal,
+                    [&](std::int32_t line, std::int32_t pos) -> std::uint8_t& { return page.mask(pos, line); });
+    if (!grid)
+        mark_long_rules(transposed(image), s, mark_vertical,
+                        [&](std::int32_t line, std::int32_t pos) -> std::uint8_t& { return page.mask(line, pos); });
 
     whiten(page, s.thickness);
     return grid;

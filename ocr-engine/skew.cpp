@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace brisnel::ocr_engine {
@@ -133,17 +134,48 @@ CubicWeights cubic_weights() {
     return table;
 }
 
-// The cubic interpolation of the image at a source position given in fixed
-// point with 32 fraction bits; pixels beyond the edges repeat the edge.
-std::uint8_t cubic_sample(const Image& image, std::int64_t sx, std::int64_t sy) {
-    static const CubicWeights weights = cubic_weights();
+// The fraction of a fixed-point source position, as a row of the weights.
+std::size_t weight_row(std::int64_t position) {
+    return static_cast<std::size_t>((position >> 24) & (weight_steps - 1));
+}
+
+std::uint32_t four_bytes(const std::uint8_t* bytes) {
+    std::uint32_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// The cubic interpolation at a source position whose 4 x 4 source pixels
+// all lie inside the image, the first of them at source.
+std::uint8_t cubic_inside(const std::uint8_t* source, std::size_t stride, const CubicWeights& weights,
+                          std::int64_t sx, std::int64_t sy) {
+    // Flat paper (or flat ink) stays exactly what it was, as the weights
+    // of each direction add up to one; most of a page is flat.
+    const std::uint32_t flat = source[0] * 0x01010101u;
+    if (four_bytes(source) == flat && four_bytes(source + stride) == flat && four_bytes(source + 2 * stride) == flat &&
+        four_bytes(source + 3 * stride) == flat)
+        return source[0];
+    const auto& wx = weights[weight_row(sx)];
+    const auto& wy = weights[weight_row(sy)];
+    std::int32_t value = 0;
+    for (std::size_t j = 0; j < 4; ++j) {
+        const std::uint8_t* row = source + j * stride;
+        value += (row[0] * wx[0] + row[1] * wx[1] + row[2] * wx[2] + row[3] * wx[3]) * wy[j];
+    }
+    const std::int32_t rounded = (value + (1 << (2 * weight_bits - 1))) >> (2 * weight_bits);
+    return static_cast<std::uint8_t>(std::clamp(rounded, 0, 255));
+}
+
+// The cubic interpolation of the image at a source position near its edges,
+// given in fixed point with 32 fraction bits; pixels beyond the edges repeat
+// the edge.
+std::uint8_t cubic_near_edge(const Image& image, const CubicWeights& weights, std::int64_t sx, std::int64_t sy) {
     const auto width = static_cast<std::int32_t>(image.width);
     const auto height = static_cast<std::int32_t>(image.height);
     const auto x0 = static_cast<std::int32_t>(sx >> 32);
     const auto y0 = static_cast<std::int32_t>(sy >> 32);
-    const auto& wx = weights[static_cast<std::size_t>((sx >> 24) & (weight_steps - 1))];
-    const auto& wy = weights[static_cast<std::size_t>((sy >> 24) & (weight_steps - 1))];
-    const bool inside = x0 >= 1 && y0 >= 1 && x0 + 2 < width && y0 + 2 < height;
+    const auto& wx = weights[weight_row(sx)];
+    const auto& wy = weights[weight_row(sy)];
     const auto pixel = [&](std::int32_t x, std::int32_t y) -> std::int32_t {
         return image.pixels[static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * image.width +
                             static_cast<std::size_t>(std::clamp(x, 0, width - 1))];
@@ -152,13 +184,7 @@ std::uint8_t cubic_sample(const Image& image, std::int64_t sx, std::int64_t sy) 
     for (std::size_t j = 0; j < 4; ++j) {
         const std::int32_t y = y0 - 1 + static_cast<std::int32_t>(j);
         std::int32_t row = 0;
-        if (inside) {
-            const std::uint8_t* source =
-                image.pixels.data() + static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x0 - 1);
-            row = source[0] * wx[0] + source[1] * wx[1] + source[2] * wx[2] + source[3] * wx[3];
-        } else {
-            for (std::size_t i = 0; i < 4; ++i) row += pixel(x0 - 1 + static_cast<std::int32_t>(i), y) * wx[i];
-        }
+        for (std::size_t i = 0; i < 4; ++i) row += pixel(x0 - 1 + static_cast<std::int32_t>(i), y) * wx[i];
         value += row * wy[j];
     }
     const std::int32_t rounded = (value + (1 << (2 * weight_bits - 1))) >> (2 * weight_bits);
@@ -187,12 +213,22 @@ void deskew_image(Image& image, std::int32_t skew) {
     const auto step_y = static_cast<std::int64_t>(std::llround(n * unit));
     const auto limit_x = static_cast<std::int64_t>(width - 1) << 32;
     const auto limit_y = static_cast<std::int64_t>(height - 1) << 32;
+    static const CubicWeights weights = cubic_weights();
+    const std::uint8_t* source = image.pixels.data();
     for (std::int32_t y = 0; y < height; ++y) {
         auto sx = static_cast<std::int64_t>(std::llround((cx - cx * c - (y - cy) * n) * unit));
         auto sy = static_cast<std::int64_t>(std::llround((cy - cx * n + (y - cy) * c) * unit));
         std::uint8_t* target = out.pixels.data() + static_cast<std::size_t>(y) * image.width;
         for (std::int32_t x = 0; x < width; ++x, sx += step_x, sy += step_y) {
-            if (sx >= 0 && sx < limit_x && sy >= 0 && sy < limit_y) target[x] = cubic_sample(image, sx, sy);
+            if (sx < 0 || sx >= limit_x || sy < 0 || sy >= limit_y) continue;
+            const auto x0 = static_cast<std::int32_t>(sx >> 32);
+            const auto y0 = static_cast<std::int32_t>(sy >> 32);
+            if (x0 >= 1 && y0 >= 1 && x0 + 2 < width && y0 + 2 < height)
+                target[x] = cubic_inside(source + static_cast<std::size_t>(y0 - 1) * image.width +
+                                             static_cast<std::size_t>(x0 - 1),
+                                         image.width, weights, sx, sy);
+            else
+                target[x] = cubic_near_edge(image, weights, sx, sy);
         }
     }
     image.pixels = std::move(out.pixels);

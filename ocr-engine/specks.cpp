@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "eight.hpp"
+
 namespace brisnel::ocr_engine {
 
 namespace {
@@ -130,7 +132,10 @@ std::uint8_t paper_around(Page& page, const Speck& s) {
 // Labels every patch of marks as print or as a speck.
 void label_patches(Page& page) {
     std::vector<std::size_t> queue;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(page.width()) * static_cast<std::size_t>(page.height()); ++i) {
+    const std::size_t size = static_cast<std::size_t>(page.width()) * static_cast<std::size_t>(page.height());
+    for (std::size_t i = 0; i < size; ++i) {
+        while (i + 8 <= size && !any_below(eight_bytes(&page.pixel(i)), mark_below)) i += 8;
+        if (i >= size) break;
         if (page.patch(i) != unseen || !page.mark(i)) continue;
         if (small(flood(page, i, unseen, print, queue)))
             for (std::size_t j : queue) page.patch(j) = speck;
@@ -147,6 +152,8 @@ void remove_specks(Image& image) {
     // never changes, and whitened in place.
     std::vector<std::size_t> queue;
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        while (i + 8 <= image.pixels.size() && eight_bytes(&page.patch(i)) == 0) i += 8;
+        if (i >= image.pixels.size()) break;
         if (page.patch(i) != speck) continue;
         const Speck s = flood(page, i, speck, judged, queue);
         if (is_writing(page, s)) continue;

@@ -223,7 +223,7 @@ void App::start_loaders() {
         } else if (index == current &&
                    (!page_texture || page_texture->doc != index || page_texture->page != doc.page)) {
             target = doc.page;
-        } else if (doc.panel.shown && !doc.panel.paused && doc.pages != 0) {
+        } else if (doc.panel.active && !doc.panel.paused && doc.pages != 0) {
             for (std::uint32_t p = 0; p < doc.pages; ++p) {
                 const auto page = static_cast<std::uint16_t>(p);
                 if (!doc.sheets.contains(page) && !doc.page_errors.contains(page)) {

@@ -197,7 +197,7 @@ bool batch_list(std::vector<Doc>& docs, std::size_t& current, ViewMode& view, st
         if (line.chosen) {
             current = i;
             view = ViewMode::SideBySide;
-            docs[i].panel.shown = false;
+            docs[i].panel.active = false;
             reveal = true;
             status.clear();
         }

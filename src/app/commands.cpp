@@ -159,7 +159,7 @@ void revert_cell(App& app) {
 }
 
 void show_view(App& app, ViewMode view) {
-    app.docs[app.current].panel.shown = false;
+    app.docs[app.current].panel.active = false;
     app.view = view;
 }
 
@@ -170,13 +170,12 @@ void open_editor(App& app) {
 
 void toggle_header(App& app) {
     Doc& doc = app.docs[app.current];
-    const Status saved = doc.toggle_header(app.visible_sheet(), doc.page, app.open_store());
-    if (!saved) doc.save_error = user_sentence(saved.error());
+    doc.toggle_header(app.visible_sheet(), doc.page, app.open_store());
 }
 
 void toggle_analysis(App& app) {
     analysis::Panel& panel = app.docs[app.current].panel;
-    panel.shown = !panel.shown;
+    panel.active = !panel.active;
     panel.invalidate();
 }
 
@@ -204,7 +203,7 @@ void open_export(App& app) {
 const Sheet* App::visible_sheet() const {
     if (current >= docs.size() || view == ViewMode::Batch) return nullptr;
     const Doc& doc = docs[current];
-    if (doc.error || doc.panel.shown || !doc.choices.empty()) return nullptr;
+    if (doc.error || doc.panel.active || !doc.choices.empty()) return nullptr;
     const auto it = doc.sheets.find(doc.page);
     if (it == doc.sheets.end() || it->second.rows.empty()) return nullptr;
     return &it->second;
@@ -223,7 +222,7 @@ bool App::page_turning() const {
     const Doc& doc = docs[current];
     // The analysis view is on screen only while the document has no error;
     // with one, the error view shows and a page turn is a way out of it.
-    if (doc.panel.shown && !doc.error) return false;
+    if (doc.panel.active && !doc.error) return false;
     return doc.choices.empty() && !doc.loading;
 }
 
@@ -267,9 +266,9 @@ bool App::active(Action action) const {
     const Doc& doc = docs[current];
     switch (action) {
     case Action::ShowSideBySide:
-        return view == ViewMode::SideBySide && !doc.panel.shown;
+        return view == ViewMode::SideBySide && !doc.panel.active;
     case Action::ShowTable:
-        return view == ViewMode::Table && !doc.panel.shown;
+        return view == ViewMode::Table && !doc.panel.active;
     case Action::ShowBatch:
         return view == ViewMode::Batch;
     case Action::Calibrate: {
@@ -281,7 +280,7 @@ bool App::active(Action action) const {
         return sheet && doc.marks_header(sheet, doc.page);
     }
     case Action::ShowAnalysis:
-        return view != ViewMode::Batch && doc.panel.shown;
+        return view != ViewMode::Batch && doc.panel.active;
     default:
         return false;
     }

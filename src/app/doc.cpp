@@ -70,11 +70,22 @@ Status Doc::set_boundaries(store::Store& store, std::uint16_t first, std::uint16
     return {};
 }
 
-Status Doc::persist_rules(store::Store* store) {
-    Status saved;
-    if (store && work) saved = save_rules(*store);
+void Doc::keep_rules(store::Store* store) {
+    if (!store || !work || save_error) return;
+    if (auto saved = save_rules(*store); !saved) save_error = user_sentence(saved.error());
+}
+
+void Doc::persist_rules(store::Store* store) {
+    keep_rules(store);
     panel.invalidate();
-    return saved;
+}
+
+bool Doc::poll_run(store::Store* store) {
+    if (!panel.runner.poll(rules.checks)) return false;
+    panel.report.reset();
+    panel.acknowledged = false;
+    keep_rules(store);
+    return true;
 }
 
 bool Doc::marks_header(const Sheet* sheet, std::uint16_t page) const {
@@ -83,12 +94,12 @@ bool Doc::marks_header(const Sheet* sheet, std::uint16_t page) const {
     return rows != rules.manual.end() && rows->second.contains(sheet->selected.first);
 }
 
-Status Doc::toggle_header(const Sheet* sheet, std::uint16_t page, store::Store* store) {
-    if (!sheet) return {};
+void Doc::toggle_header(const Sheet* sheet, std::uint16_t page, store::Store* store) {
+    if (!sheet) return;
     auto& rows = rules.manual[page];
     const std::uint64_t row = sheet->selected.first;
     if (!rows.erase(row)) rows.insert(row);
-    return persist_rules(store);
+    persist_rules(store);
 }
 
 }  // namespace brisnel::app

@@ -71,10 +71,21 @@ struct Doc {
                                         const std::optional<table::Bounds>& bounds,
                                         const std::optional<std::pair<std::string, table::Bounds>>& tmpl);
 
-    // Saves the rules when there is a store and a saved work, then invalidates
-    // the analysis in every case. A failed save is returned: its sentence
-    // becomes the document's save error, while the changed rules stay in memory.
-    [[nodiscard]] Status persist_rules(store::Store* store);
+    // Stores the rules when there is a store, a saved work and no save
+    // error; a failure's sentence becomes the save error, replacing an
+    // earlier one. Otherwise the rules stay in memory only: once a save error
+    // is set (stored rules that did not read among them) nothing may replace
+    // what the store holds.
+    void keep_rules(store::Store* store);
+
+    // Keeps the rules (`keep_rules`), then invalidates the analysis in every
+    // case.
+    void persist_rules(store::Store* store);
+
+    // Takes what the re-read run has sent into the rules' checks. When the
+    // run has just ended or failed, the report is dropped, the notes count as
+    // not acknowledged and the rules are kept (`keep_rules`); true then.
+    bool poll_run(store::Store* store);
 
     // Whether the selected row of `sheet` (the current page's grid, null when it
     // has none) is one of the header rows chosen for `page`.
@@ -83,8 +94,8 @@ struct Doc {
     // Adds the selected row of the current page's grid to the page's chosen
     // header rows, or removes it when it is already there (the page keeps its
     // entry, maybe empty), then persists the rules. Without a grid it does
-    // nothing. The result is `persist_rules`'s.
-    [[nodiscard]] Status toggle_header(const table::Sheet* sheet, std::uint16_t page, store::Store* store);
+    // nothing.
+    void toggle_header(const table::Sheet* sheet, std::uint16_t page, store::Store* store);
 };
 
 }  // namespace brisnel::app

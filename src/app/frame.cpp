@@ -156,6 +156,20 @@ void editor_screen(App& app) {
     if (close) close_editor(app);
 }
 
+// What the settings manager sees of the current document.
+settings::Document manager_document(Doc& doc) {
+    settings::Document d;
+    d.name = doc.name();
+    d.rules = &doc.rules;
+    d.panel = &doc.panel;
+    d.work = &doc.work;
+    d.sheets = &doc.sheets;
+    d.pages = doc.pages;
+    d.error = doc.error;
+    d.save_error = doc.save_error;
+    return d;
+}
+
 void manager_screen(App& app) {
     app.poll();
     store::Store* db = app.open_store();
@@ -163,15 +177,19 @@ void manager_screen(App& app) {
         app.manager.reset();
         return;
     }
+    std::optional<settings::Document> document;
+    if (app.current < app.docs.size()) document = manager_document(app.docs[app.current]);
+    platform::Dialogs& dialogs = app.host.dialogs ? *app.host.dialogs : platform::native_dialogs();
     begin_panel("##settings", ui::remaining_area(), central_margin(), colour::white);
     ui::Beneath beneath;
     beneath.begin();
-    const bool close = app.manager->show(*db);
+    const bool close = app.manager->show(*db, document ? &*document : nullptr, dialogs);
     paint_corner(beneath, app.picture);
     end_panel();
+    if (!close && std::exchange(app.manager->repaint, false)) app.repaint.request();
     if (close) {
         app.manager.reset();
-        if (app.current < app.docs.size() && app.docs[app.current].panel.shown) app.view = ViewMode::SideBySide;
+        if (app.current < app.docs.size() && app.docs[app.current].panel.active) app.view = ViewMode::SideBySide;
         app.repaint.request();
     }
 }
@@ -317,7 +335,7 @@ void central_view(App& app, platform::Dialogs& dialogs, bool dragging) {
     if (app.docs.empty()) return home_view(app, area, dragging, dialogs);
     if (app.view == ViewMode::Batch) return batch_view(app, area);
     Doc& doc = app.docs[app.current];
-    if (doc.panel.shown && !doc.error) return analysis_view(app, area);
+    if (doc.panel.active && !doc.error) return analysis_view(app, area);
     if (doc.error) return error_view(doc, area);
     if (!doc.choices.empty()) return chooser_view(app, doc, area);
     if (auto found = doc.sheets.find(doc.page); found != doc.sheets.end()) {

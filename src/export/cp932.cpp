@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/text.hpp"
 
@@ -72,7 +73,11 @@ bool encode(std::string_view utf8, std::string& out) {
     return true;
 }
 
-std::string decode(std::string_view bytes) {
+namespace {
+
+// The decoder behind both forms: every malformed or unmapped sequence (and
+// a lead byte at the very end) becomes U+FFFD, or ends the strict form.
+std::optional<std::string> decode_with(std::string_view bytes, bool strict) {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     unsigned lead = 0;
@@ -93,6 +98,7 @@ std::string decode(std::string_view bytes) {
                     continue;
                 }
             }
+            if (strict) return std::nullopt;
             append_utf8(out, 0xFFFD);
             // An ASCII byte after a bad lead is read again on its own.
             if (b >= 0x80) ++i;
@@ -102,11 +108,21 @@ std::string decode(std::string_view bytes) {
         if (b <= 0x80) append_utf8(out, b);
         else if (b >= 0xA1 && b <= 0xDF) append_utf8(out, 0xFF61 - 0xA1 + b);
         else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) lead = b;
+        else if (strict) return std::nullopt;
         else append_utf8(out, 0xFFFD);
     }
-    if (lead != 0) append_utf8(out, 0xFFFD);
+    if (lead != 0) {
+        if (strict) return std::nullopt;
+        append_utf8(out, 0xFFFD);
+    }
     return out;
 }
+
+}  // namespace
+
+std::string decode(std::string_view bytes) { return *decode_with(bytes, false); }
+
+std::optional<std::string> decode_strict(std::string_view bytes) { return decode_with(bytes, true); }
 
 bool round_trip(std::string_view utf8, std::string& out) {
     // The encoder writes single bytes only outside the lead-byte ranges, so

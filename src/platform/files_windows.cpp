@@ -107,6 +107,39 @@ bool InputFile::read_at(std::uint64_t offset, void* buffer, std::size_t size) co
     return true;
 }
 
+Result<std::string> read_regular_file(const std::filesystem::path& path, std::size_t limit,
+                                      std::string_view not_regular) {
+    // Backup semantics open a folder too, so that it is judged like any other
+    // name; a pipe or a device opens without waiting and is refused unread.
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return fail(Error("ファイルを開けません").caused_by(windows::last_error().message));
+    struct Closed {
+        HANDLE h;
+        ~Closed() { ::CloseHandle(h); }
+    } const held{h};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(h) != FILE_TYPE_DISK) return fail(Error(std::string(not_regular)));
+    if (!::GetFileInformationByHandle(h, &info))
+        return fail(Error("ファイルを開けません").caused_by(windows::last_error().message));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return fail(Error(std::string(not_regular)));
+    std::string bytes;
+    // The size is only a hint: the file may grow or shrink while it is read.
+    const std::uint64_t hinted = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(hinted, limit)));
+    char chunk[65536];
+    while (bytes.size() < limit) {
+        const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, limit - bytes.size()));
+        DWORD got = 0;
+        if (!::ReadFile(h, chunk, want, &got, nullptr))
+            return fail(Error("ファイルを読み取れません").caused_by(windows::last_error().message));
+        if (got == 0) break;
+        bytes.append(chunk, got);
+    }
+    return bytes;
+}
+
 std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
     return ::_wfopen(path.c_str(), windows::wide(mode).c_str());
 }

@@ -95,4 +95,12 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 // The path's last name, when it has one (not a root, "." or "..").
 std::optional<std::string> file_name(const std::filesystem::path& path);
 
+// The first `limit` bytes of a regular file (all of them when it is
+// shorter). The file is opened without waiting and judged by the opened
+// handle, so that a pipe, a device or a folder under the name is refused at
+// once with the caller's sentence `not_regular` instead of blocking or
+// being read. Open and read errors carry the system's text as their cause.
+Result<std::string> read_regular_file(const std::filesystem::path& path, std::size_t limit,
+                                      std::string_view not_regular);
+
 }  // namespace brisnel::platform

@@ -1,7 +1,10 @@
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +121,44 @@ std::optional<fs::path> local_data_dir() {
     if (auto p = absolute("XDG_DATA_HOME")) return p;
     if (auto p = absolute("HOME")) return *p / ".local" / "share";
     return std::nullopt;
+}
+
+namespace {
+
+// Closes a descriptor when dropped.
+struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }
+};
+
+}  // namespace
+
+Result<std::string> read_regular_file(const fs::path& path, std::size_t limit, std::string_view not_regular) {
+    // Without O_NONBLOCK a FIFO would wait in open() for a writer.
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return fail(Error("ファイルを開けません").caused_by(os_error(errno).message));
+    const Descriptor held{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(Error("ファイルを開けません").caused_by(os_error(errno).message));
+    if (!S_ISREG(info.st_mode)) return fail(Error(std::string(not_regular)));
+    std::string bytes;
+    // The size is only a hint: the file may grow or shrink while it is read.
+    const auto hinted = info.st_size > 0 ? static_cast<std::uintmax_t>(info.st_size) : 0u;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(hinted, limit)));
+    char chunk[65536];
+    while (bytes.size() < limit) {
+        const std::size_t want = std::min(sizeof chunk, limit - bytes.size());
+        const ssize_t got = ::read(fd, chunk, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return fail(Error("ファイルを読み取れません").caused_by(os_error(errno).message));
+        }
+        if (got == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
 }
 
 }  // namespace brisnel::platform

@@ -11,7 +11,7 @@ Panel analysed() {
     p.report = Report{};
     p.acknowledged = true;
     p.runner.error = "列の再読取に失敗しました。";
-    p.runner.pages = 3;
+    p.runner.total = 3;
     p.runner.done = 1;
     return p;
 }
@@ -26,12 +26,12 @@ TEST(AppAnalysisPanel, InvalidateDropsTheAnalysisOnly) {
     Panel p = analysed();
     p.selected = 2;
     p.counted = 5;
-    p.shown = p.paused = true;
+    p.active = p.paused = true;
     p.invalidate();
     expect_due(p);
     EXPECT_EQ(p.selected, 2u);
     EXPECT_EQ(p.counted, 5u);
-    EXPECT_TRUE(p.shown && p.paused);
+    EXPECT_TRUE(p.active && p.paused);
 }
 
 }  // namespace

@@ -76,11 +76,11 @@ TEST(DocumentBar, ShownOnlyForADocumentOnScreen) {
     EXPECT_FALSE(chrome::document_bar_shown(f.app));
     Doc& d = f.document();
     EXPECT_TRUE(chrome::document_bar_shown(f.app));
-    d.panel.shown = true;
+    d.panel.active = true;
     EXPECT_FALSE(chrome::document_bar_shown(f.app));
     d.error = "原稿の処理が中断されました";  // the error view replaces the analysis view
     EXPECT_TRUE(chrome::document_bar_shown(f.app));
-    d.panel.shown = false;
+    d.panel.active = false;
     d.choices.push_back(store::Work{});
     EXPECT_FALSE(chrome::document_bar_shown(f.app));
     d.choices.clear();

@@ -127,17 +127,17 @@ TEST(RunCommand, PageTurnsClearTheErrorAndStatusAndReveal) {
 TEST(RunCommand, ViewsAnalysisHeaderExportCalibrateWindowsAndQuit) {
     Bench r(true);
     Doc& d = r.document(0, 3);
-    d.panel.shown = true;
+    d.panel.active = true;
     r.run(A::ShowTable);
     EXPECT_EQ(r.app.view, ViewMode::Table);
-    EXPECT_FALSE(d.panel.shown);
+    EXPECT_FALSE(d.panel.active);
 
     d.panel.report = analysis::Report{};
     r.run(A::ShowAnalysis);
-    EXPECT_TRUE(d.panel.shown);
+    EXPECT_TRUE(d.panel.active);
     EXPECT_FALSE(d.panel.report);  // analysed again
     r.run(A::ShowAnalysis);
-    EXPECT_FALSE(d.panel.shown);
+    EXPECT_FALSE(d.panel.active);
 
     r.run(A::ToggleHeader);
     EXPECT_TRUE(r.app.active(A::ToggleHeader));

@@ -85,12 +85,12 @@ const Case kCases[] = {
      },
      kAlways + kViews, {A::ShowBatch}},
     {"analysis view on", false,
-     [](Fixture& f) { f.document(1, 3).panel.shown = true; },
+     [](Fixture& f) { f.document(1, 3).panel.active = true; },
      kAlways + kViews + Set{A::ShowAnalysis}, {A::ShowAnalysis}},
     {"analysis view on but the document failed", false,
      [](Fixture& f) {
          Doc& d = f.document(1, 3);
-         d.panel.shown = true;
+         d.panel.active = true;
          d.error = "原稿の処理が中断されました";
      },
      kAlways + kViews + Set{A::PrevPage, A::NextPage}, {A::ShowAnalysis}},
@@ -119,7 +119,7 @@ const Case kCases[] = {
          Sheet& s = f.sheet();
          s.read_rows = s.rows;
          s.bounds = table::Bounds{0, 65535, {30000}};
-         ASSERT_TRUE(d.toggle_header(&s, 0, nullptr));
+         d.toggle_header(&s, 0, nullptr);
      },
      kAlways + kGrid + kViews + Set{A::NextPage, A::ShowAnalysis},
      {A::ShowSideBySide, A::Calibrate, A::ToggleHeader}},

@@ -51,7 +51,7 @@ TEST_F(CheckpointTest, PageTurnSavesAnUnchangedStateAndEveryChangeAfter) {
     App app = make_app(reader, spawn, {document()}, database());
     settle(app, spawn);
     Doc& doc = app.docs[0];
-    doc.panel.shown = true;  // page 1 arrives in the background, into the cache only
+    doc.panel.active = true;  // page 1 arrives in the background, into the cache only
     settle(app, spawn);
     ASSERT_TRUE(doc.sheets.contains(1));
     const std::int64_t before = doc.work->revision;
@@ -188,7 +188,10 @@ TEST_F(CheckpointTest, RereadKeepsTheOwnKeyAndContinueBringsRulesAndPage) {
     EXPECT_EQ(*app.docs[1].key, "read-v8:ocr-v1:" + hash(file));
     EXPECT_TRUE(app.docs[1].choices.empty());
 
-    Doc copy = app.docs[0];
+    // A document holds its re-read channel, so a second one is built.
+    Doc copy(app.docs[0].path, app.docs[0].ocr);
+    copy.key = app.docs[0].key;
+    copy.choices = app.docs[0].choices;
     ASSERT_EQ(copy.choices.size(), 1u);
     take_choice(copy, app.open_store(), Choice{Choice::Kind::Reread, 0});
     EXPECT_EQ(copy.key, key);

@@ -232,7 +232,7 @@ TEST_F(PollTest, BackgroundPagesLoadInAscendingOrderSkippingFailedOnes) {
     Doc& doc = app.docs[0];
     doc.page_errors[2] = "前に失敗";
     reader.errors[{paths[0], 4}] = "読めません";
-    doc.panel.shown = true;
+    doc.panel.active = true;
     doc.panel.paused = true;
     settle(app, spawn);
     EXPECT_EQ(reader.taken().size(), 1u);  // paused
@@ -263,7 +263,7 @@ TEST_F(PollTest, BackgroundPageFromTheCacheLeavesThePageCount) {
         settle(earlier, earlier_spawn);
         Doc& d = earlier.docs[0];
         d.choices.clear();
-        d.panel.shown = true;
+        d.panel.active = true;
         settle(earlier, earlier_spawn);
         ASSERT_EQ(d.sheets.size(), 3u);
     }
@@ -275,7 +275,7 @@ TEST_F(PollTest, BackgroundPageFromTheCacheLeavesThePageCount) {
     settle(app, spawn);
     ASSERT_EQ(doc.pages, 3);
     doc.pages = 2;  // as if only two pages had been counted
-    doc.panel.shown = true;
+    doc.panel.active = true;
     settle(app, spawn);
     EXPECT_EQ(reader.taken().size(), 1u);  // page 1 came from the cache
     EXPECT_TRUE(doc.sheets.contains(1));

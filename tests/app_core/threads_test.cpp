@@ -68,7 +68,7 @@ TEST(LoaderThreads, ResultsArriveThroughTheChannel) {
     std::vector<fs::path> paths;
     for (int i = 0; i < 3; ++i) paths.push_back(dir.file("d" + std::to_string(i) + ".pdf", std::string(1000 * (i + 1), 'x')));
     App app = App::create(paths, ui::Texture(), ui::Texture(), threaded(fake.reader(), counter));
-    app.docs[0].panel.shown = true;
+    app.docs[0].panel.active = true;
     ASSERT_TRUE(wait_until([&] {
         app.poll();
         std::size_t running = 0;

@@ -311,7 +311,7 @@ TEST_F(FrameTest, OneCentralViewForEachState) {
     doc.error = "PDFを開けません。破損やパスワード保護を確認してください";
     for (const bool analysis : {false, true}) {
         for (const ViewMode view : {ViewMode::SideBySide, ViewMode::Table}) {
-            doc.panel.shown = analysis;
+            doc.panel.active = analysis;
             app.view = view;
             const Drawn log = frames.frame(app);
             EXPECT_TRUE(shows(log, *doc.error)) << analysis;
@@ -320,7 +320,7 @@ TEST_F(FrameTest, OneCentralViewForEachState) {
         }
     }
     doc.error.reset();
-    doc.panel.shown = false;
+    doc.panel.active = false;
 
     doc.choices.push_back(store::Work{});
     EXPECT_TRUE(shows(frames.frame(app), kChooserHeading));
@@ -608,13 +608,13 @@ TEST_F(StoredFrameTest, BackgroundPageThatCannotBeCachedShowsTheSaveFailureAndSa
     const std::vector<std::string> before = stored();
     EXPECT_FALSE(shows(frames.frame(app), "保存失敗"));
 
-    doc.panel.shown = true;  // the detail view reads the other pages in the background
+    doc.panel.active = true;  // the detail view reads the other pages in the background
     const Drawn frame = settle();
     EXPECT_TRUE(doc.sheets.contains(1));  // the page is kept
     ASSERT_TRUE(doc.save_error);
     EXPECT_TRUE(shows(frame, "保存失敗 ・ 未保存の変更あり"));
     // Saving stops for the document: a correction made now is not stored.
-    doc.panel.shown = false;
+    doc.panel.active = false;
     doc.sheets.at(0).corrections[{2, 1}] = "直した";
     frames.frame(app);
     EXPECT_EQ(stored(), before);

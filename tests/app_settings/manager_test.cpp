@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/settings/manager.hpp"
+#include "special_file.hpp"
 #include "support/catalogues.hpp"
 #include "support/work_store.hpp"
 
@@ -77,7 +78,9 @@ TEST_F(AppSettingsPreview, BusyManagerTakesNoFile) {
 }
 
 TEST_F(AppSettingsPreview, BundleFileFailures) {
-    EXPECT_EQ(preview(dir_ / "none.brisnel.json"), "設定ファイルを指定してください");
+    const std::string missing = preview(dir_ / "none.brisnel.json");
+    EXPECT_EQ(missing.rfind("ファイルを開けません: ", 0), 0u) << missing;
+    EXPECT_NE(missing.find("(os error 2)"), std::string::npos) << missing;
     EXPECT_EQ(preview(dir_), "設定ファイルを指定してください");
     EXPECT_EQ(preview(file("big.brisnel.json", std::string(4 * 1024 * 1024 + 1, ' '))),
               "4 MiB を超える設定ファイルです");
@@ -85,9 +88,10 @@ TEST_F(AppSettingsPreview, BundleFileFailures) {
               "設定ファイルを解析できません: EOF while parsing an object at line 1 column 12");
     EXPECT_EQ(preview(file("v2.brisnel.json", R"({"schema":2,"profiles":[],"pairs":[]})")),
               "この設定ファイルの形式版には対応していません");
-    // Pairs alone break the rule that they join profiles of the bundle.
+    // Pairs alone hold nothing to import, before they break the rule that
+    // they join profiles of the bundle.
     const char* pairs = R"({"schema":1,"profiles":[],"pairs":[{"read":"a","write":"b","values":{}}]})";
-    EXPECT_EQ(preview(file("pairs.brisnel.json", pairs)), "組み合わせの参照先がありません");
+    EXPECT_EQ(preview(file("pairs.brisnel.json", pairs)), "設定がありません");
     EXPECT_EQ(preview(file("empty.brisnel.json", R"({"schema":1,"profiles":[],"pairs":[]})")), "設定がありません");
     // A file breaks the catalogue's rules with their sentences; one that
     // does not read has the reader's text after its own sentence.
@@ -97,6 +101,46 @@ TEST_F(AppSettingsPreview, BundleFileFailures) {
         EXPECT_EQ(preview(file("broken.brisnel.json", c.text)),
                   unread ? "設定ファイルを解析できません: " + message : message)
             << c.text;
+    }
+}
+
+// Where each file goes: a sample to the sample dialog, anything else read
+// as a bundle, which waits for the import review with a valid one.
+TEST_F(AppSettingsPreview, RoutingOfFilesHandedIn) {
+    const std::string valid = testing::kCatalog;
+    const std::string pending = "設定ファイルの取込確認はまだ利用できません";
+    const std::string not_a_file = "設定ファイルを指定してください";
+    const auto pipe = brisnel::testing::special_file(dir_, "pipe.brisnel.json");
+    ASSERT_FALSE(pipe.empty());
+    std::filesystem::create_directory(dir_ / "folder.brisnel.json");
+    const std::size_t limit = 4 * 1024 * 1024;
+    struct Case {
+        std::filesystem::path path;
+        std::string status;  // empty: the sample dialog opens
+        bool editing = false;
+    };
+    const Case cases[] = {
+        {file("SAMPLE.TSV", "コード\t金額\nA\t1\n"), ""},
+        {file("x.json", valid), pending},
+        {file("x.brisnel.json", valid), pending},
+        {file("noextension", valid), pending},
+        {dir_ / "folder.brisnel.json", not_a_file},
+        {pipe, not_a_file},
+        {file("full.brisnel.json", valid + std::string(limit - valid.size(), ' ')), pending},
+        {file("over.brisnel.json", valid + std::string(limit + 1 - valid.size(), ' ')), "4 MiB を超える設定ファイルです"},
+        {file("pairs.brisnel.json", R"({"schema":1,"profiles":[],"pairs":[{"read":"a","write":"b","values":{}}]})"),
+         "設定がありません"},
+        {file("busy.brisnel.json", valid), "編集または確認を終えてから取り込んでください", true},
+    };
+    for (const Case& c : cases) {
+        Manager m;
+        m.status = "前の表示";
+        if (c.editing) m.editing = Profile{};
+        m.preview_file(c.path);
+        EXPECT_EQ(m.status, c.status) << c.path;
+        EXPECT_EQ(m.sample.has_value(), c.status.empty()) << c.path;
+        EXPECT_EQ(m.read_tab, !c.status.empty()) << c.path;
+        EXPECT_EQ(m.editing.has_value(), c.editing) << c.path;
     }
 }
 

@@ -33,8 +33,10 @@ inline constexpr int kBackspace = 2;
 
 class Headless {
 public:
-    explicit Headless(ImVec2 display = ImVec2(1000.0f, 700.0f)) {
-        context_ = ImGui::CreateContext();
+    // With an atlas, the context draws with its fonts (a test that finds
+    // texts by their glyphs needs one that has them).
+    explicit Headless(ImVec2 display = ImVec2(1000.0f, 700.0f), ImFontAtlas* atlas = nullptr) {
+        context_ = ImGui::CreateContext(atlas);
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.LogFilename = nullptr;

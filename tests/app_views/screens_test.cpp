@@ -205,7 +205,7 @@ TEST_F(Batch, CountsNumbersAndReadingStatusInOrderOfPrecedence) {
 
 TEST_F(Batch, ChoosingADocumentOpensItSideBySideWithTheAnalysisViewOff) {
     for (const char* p : {"/docs/a.pdf", "/docs/b.pdf", "/docs/c.pdf"}) docs.emplace_back(p, false);
-    docs[1].panel.shown = true;
+    docs[1].panel.active = true;
     ui.frame([&] { batch_list(docs, current, view, status, reveal); });
     // The name of the second document: after the heads (32 points), one
     // line (48 and its rule) down, past the number cell and the icon.
@@ -214,7 +214,7 @@ TEST_F(Batch, ChoosingADocumentOpensItSideBySideWithTheAnalysisViewOff) {
     click(ui, name, [&] { batch_list(docs, current, view, status, reveal); });
     EXPECT_EQ(current, 1u);
     EXPECT_EQ(view, ViewMode::SideBySide);
-    EXPECT_FALSE(docs[1].panel.shown);
+    EXPECT_FALSE(docs[1].panel.active);
     EXPECT_TRUE(reveal);
     EXPECT_TRUE(status.empty());
 }

@@ -177,14 +177,12 @@ def export_window_open(image):
 def export(app, path, xlsx=False, shot=None, look=None):
     """Exports the visible range through the export window to `path`;
     `look(app)` runs first while the window is open."""
-    app.click(*TOOL_EXPORT)
-    app.wait_screen("the export window", export_window_open)
+    app.click_until(*TOOL_EXPORT, "the export window", export_window_open)
     if look:
         look(app)
     if xlsx:
         before = app.shot()
-        app.click(*EXPORT_KIND)
-        app.wait_screen("the file-kind list", lambda im: im.crop((360, 375, 495, 455)).tobytes() !=
+        app.click_until(*EXPORT_KIND, "the file-kind list", lambda im: im.crop((360, 375, 495, 455)).tobytes() !=
                         before.crop((360, 375, 495, 455)).tobytes())
         app.click(*EXPORT_KIND_XLSX)
         arrow = before.getpixel(EXPORT_ENCODING_ARROW)
@@ -267,8 +265,7 @@ def road(app, pdf, expected_json, exports):
     app.shot("01-side-by-side.png")
 
     # The editor from the toolbar; a click on the page adds a cut.
-    app.click(*TOOL_CALIBRATE)
-    app.wait_screen("the column-boundary editor", editor_open)
+    app.click_until(*TOOL_CALIBRATE, "the column-boundary editor", editor_open)
     before = app.shot("02-editor.png")
     for field in EDITOR_PAGE_FIELDS:
         if not outlined(before, field):
@@ -314,8 +311,7 @@ def road(app, pdf, expected_json, exports):
 
     # Changed boundaries over the corrected page are refused, naming it.
     rules_before, revision_before = rules(app), revision(app)
-    app.click(*TOOL_CALIBRATE)
-    app.wait_screen("the editor again", editor_open)
+    app.click_until(*TOOL_CALIBRATE, "the editor again", editor_open)
     app.click(*CANVAS_SECOND_CUT)
     app.click(*EDITOR_SAVE)
     refused = app.wait_screen("the refusal", lambda im: red_columns(im, EDITOR_STATUS))

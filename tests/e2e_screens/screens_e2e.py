@@ -5,7 +5,9 @@
 
 Home with no file; side by side with the monthly sample open; table-centred
 after Ctrl+2; the batch check with three documents (the two samples and a
-fixture) after Ctrl+3; help after F1; about from the help menu. Each
+fixture) after Ctrl+3; help after F1; about from the help menu; the
+sample dialog of the settings manager with a sample CSV named on the
+command line. Each
 screenshot must be a drawn window (many distinct colours) holding the
 accent colour (0, 121, 111). The screenshots stay in OUTPUT_DIR.
 
@@ -25,7 +27,10 @@ TOOL_BATCH = (1218, 50)         # "一括確認"
 STATUS_PROBE = (40, 832)        # the status bar, dimmed behind a modal window
 MENU_HELP = (389, 20)           # "ヘルプ" in the menu bar
 MENU_ABOUT = (440, 94)          # its second entry, "brisnel について"
+SAMPLE_EDIT_BUTTON = (268, 30)  # "列対応を編集" in the sample dialog, accent-filled
+SAMPLE_PROPOSALS = (350, 150, 515, 370)  # the proposed common items of the sample's columns
 MIN_COLOURS = 300
+SAMPLE_CSV = "取引先コード,計上月,伝票番号,支払額,備考,メモ,メモ\r\n1001,2024-04,A-1,12000,,x,y\r\n"
 
 
 def check(image, name):
@@ -96,6 +101,18 @@ def main():
         image = app.wait_screen("the about window", lambda im: sum(im.getpixel(STATUS_PROBE)) < sum(before) - 90)
         check(image, "about")
         app.shot("about.png")
+        app.stop()
+
+        # A sample CSV opens the settings manager on the sample dialog, its
+        # columns with their proposed common items.
+        sample = os.path.join(out_dir, "sample.csv")
+        with open(sample, "w", encoding="utf-8", newline="") as f:
+            f.write(SAMPLE_CSV)
+        app.start(sample)
+        image = app.wait_screen("the sample dialog", lambda im: selected(SAMPLE_EDIT_BUTTON)(im) and
+                                has_colour(im, ACCENT, SAMPLE_PROPOSALS, 40))
+        check(image, "sample")
+        app.shot("sample.png")
     finally:
         app.stop()
         app.remove_home()

@@ -126,7 +126,10 @@ class Brisnel:
 
         def window():
             if self.child.poll() is not None:
-                fail("brisnel ended with status %d at its start" % self.child.returncode)
+                self.log.flush()
+                with open(self.log.name, errors="replace") as log:
+                    said = log.read().strip()
+                fail("brisnel ended with status %d at its start: %s" % (self.child.returncode, said))
             new = [w for w in windows("^brisnel ") if w not in before]
             return new[0] if new else None
         self.wid = wait_for("the window", window)
@@ -149,8 +152,16 @@ class Brisnel:
         self.alive()
         path = os.path.join(self.out_dir, name or ".last-shot.png")
         x, y = self.origin
-        run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (self.size + (x, y)), "+repage", path)
-        return Image.open(path).convert("RGB")
+        # Under a loaded machine import now and then leaves a picture that
+        # cannot be decoded; a second shot is taken before giving up.
+        for attempt in range(3):
+            run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (self.size + (x, y)), "+repage", path)
+            try:
+                return Image.open(path).convert("RGB")
+            except (OSError, SyntaxError) as error:
+                if attempt == 2:
+                    fail("the screenshot %s cannot be read: %s" % (path, error))
+                time.sleep(0.2)
 
     def click(self, x, y, button=1):
         """A click at window point (x, y), held as long as a hand would, so that
@@ -194,6 +205,21 @@ class Brisnel:
             return False
         wait_for(what, look, seconds, every=0.1)
         return found[0]
+
+    def click_until(self, x, y, what, check, tries=4, seconds=5.0):
+        """Clicks at (x, y) until a screenshot passes check(image); the image.
+        On a loaded machine a click now and then reaches no frame, so one that
+        shows nothing within `seconds` is given again. Only for clicks that
+        open something, where a second click is harmless while nothing shows."""
+        for _ in range(tries):
+            self.click(x, y)
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                image = self.shot()
+                if check(image):
+                    return image
+                time.sleep(0.1)
+        fail("timed out waiting for " + what)
 
     def stop(self):
         if self.child and self.child.poll() is None:

@@ -18,6 +18,24 @@ std::optional<std::string> ours(const std::string& text) {
     return bytes;
 }
 
+// The table maps no sequence to U+FFFD, so the strict decoder must refuse
+// exactly what the lenient one replaces, and agree on everything else.
+TEST(Cp932, StrictDecoderRefusesWhatTheLenientOneReplaces) {
+    const auto compare = [](const std::string& bytes) {
+        const std::string lenient = cp932::decode(bytes);
+        const auto strict = cp932::decode_strict(bytes);
+        if (lenient.find("\uFFFD") != std::string::npos) ASSERT_FALSE(strict) << lenient;
+        else ASSERT_EQ(strict, lenient);
+    };
+    for (unsigned x = 0; x < 256; ++x) {
+        compare(std::string(1, static_cast<char>(x)));
+        for (unsigned y = 0; y < 256; ++y) compare(std::string{static_cast<char>(x), static_cast<char>(y)});
+    }
+    EXPECT_EQ(cp932::decode_strict("\x8B\xE0\x8A\x7A,\x90\x94\x97\xCA"), "金額,数量");
+    EXPECT_FALSE(cp932::decode_strict("a\x81"));      // a lead byte at the end
+    EXPECT_FALSE(cp932::decode_strict("\x81\x20" "A"));  // a lead byte before ASCII
+}
+
 TEST(Cp932, RoundTripCases) {
     struct Case {
         const char* text;

@@ -172,6 +172,23 @@ TEST(TileContrast, OnlyTilesWithInkWellBelowThePaperAreStretched) {
     }
 }
 
+TEST(TileContrast, BarePaperBelowFaintPrintKeepsItsLevels) {
+    // A line of faint strokes over light shading: the tiles of the line are
+    // stretched; the tiles below it see the strokes' ends in their window
+    // but hold no ink of their own, and their shading stays as it was.
+    for (bool column : {false, true}) {
+        Image img(96, 64, 245);
+        fill(img, 0, 16, 96, 64, 240);
+        for (int x = 4; x < 92; x += 8) fill(img, x, 2, x + 3, 12, 187);
+        const Image before = img;
+        normalize_contrast(img, column);
+        EXPECT_EQ(px(img, 4, 5), 0);
+        EXPECT_EQ(px(img, 1, 1), 255);
+        for (int y = 16; y < 64; ++y)
+            for (int x = 0; x < 96; ++x) ASSERT_EQ(px(img, x, y), px(before, x, y)) << x << "," << y;
+    }
+}
+
 TEST(TileContrast, FlatTileIsUnchanged) {
     for (bool column : {false, true}) {
         Image img(96, 32, 240);

@@ -1,16 +1,13 @@
 #include "analysis/profiles/bundle.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "analysis/profiles/reading.hpp"
 #include "core/json.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::analysis::profiles {
 
@@ -106,20 +103,19 @@ Status Bundle::check() const {
 }
 
 Result<Bundle> read_bundle_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return fail("設定ファイルを指定してください");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(Error(std::strerror(errno)));
-    // One byte beyond the limit tells an over-long file without reading it all.
-    std::string bytes(kMaxBundleBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return fail(Error(std::strerror(errno)));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kMaxBundleBytes) return fail("4 MiB を超える設定ファイルです");
-    auto bundle = Bundle::read(bytes);
+    // Judged by the opened handle, never by the name first: a pipe put in
+    // the file's place would block the window. One byte beyond the limit
+    // tells an over-long file without reading it all.
+    auto bytes = platform::read_regular_file(path, kMaxBundleBytes + 1, "設定ファイルを指定してください");
+    if (!bytes) return fail(bytes.error());
+    if (bytes->size() > kMaxBundleBytes) return fail("4 MiB を超える設定ファイルです");
+    auto bundle = Bundle::read(*bytes);
     if (!bundle) return fail(std::move(bundle.error()).context("設定ファイルを解析できません"));
+    // A file of pairs alone holds nothing to import: said so before the
+    // rule that pairs join profiles of the bundle.
+    const bool framed = bundle->schema == 1 && bundle->pairs.size() <= kMaxPairs;
+    if (bundle->profiles.empty() && framed) return fail("設定がありません");
     if (auto checked = bundle->check(); !checked) return fail(checked.error());
-    if (bundle->profiles.empty()) return fail("設定がありません");
     return bundle;
 }
 

@@ -2,12 +2,6 @@
 
 namespace brisnel::app::analysis {
 
-void Runner::stop() {
-    error.reset();
-    pages = 0;
-    done = 0;
-}
-
 void Panel::invalidate() {
     runner.stop();
     report.reset();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/report.hpp"
+#include "app/analysis/runner.hpp"
 #include "core/error.hpp"
 #include "store/store.hpp"
 
@@ -16,35 +17,24 @@ namespace brisnel::app::analysis {
 // The screen shows what the analysis of src/analysis decides.
 using brisnel::analysis::Report;
 
-// The background re-reading of doubtful cells. Idle until the analysis
-// starts a run; it carries what the panel resets.
-struct Runner {
-    std::optional<std::string> error;  // why the last run failed
-    std::size_t pages = 0;             // pages in the run
-    std::size_t done = 0;              // pages finished
-
-    // Makes the runner idle: no error, no pages.
-    void stop();
-    [[nodiscard]] bool idle() const { return !error && pages == 0 && done == 0; }
-};
-
 struct Panel {
-    Runner runner;
+    Runner runner;                 // the re-reading of doubtful cells
     std::optional<Report> report;  // none: the analysis is due
     std::size_t selected = 0;      // the selected layout group
     std::size_t counted = 0;       // read or failed pages at the last analysis
-    bool shown = false;            // the analysis view is on for this document
+    bool active = false;           // the analysis view is on for this document
     bool paused = false;           // no further pages are loaded in the background
     bool acknowledged = false;     // the user has acknowledged the notes
 
-    // Drops the re-read run's state and the last report and clears
-    // `acknowledged`, so that the next draw analyses again. Selection, counts
-    // and the flags shown and paused stay.
+    // Drops the re-read run (a thread still working stops at its next send;
+    // checks already merged stay in the rules) and the last report and
+    // clears `acknowledged`, so that the next draw analyses again.
+    // Selection, counts and the flags active and paused stay.
     void invalidate();
 };
 
 // Draws the analysis view of the document whose panel this is into the
-// current window. True when the user leaves it ("原稿へ戻る"); `shown` is then
+// current window. True when the user leaves it ("原稿へ戻る"); `active` is then
 // already cleared. It may set the status text.
 bool panel(Panel& state, store::Store* store, std::string& status);
 

@@ -11,7 +11,7 @@ bool panel(Panel& state, store::Store*, std::string&) {
     ImGui::TextUnformatted("明細・列対応");
     ImGui::SameLine();
     if (!ImGui::Button("原稿へ戻る")) return false;
-    state.shown = false;
+    state.active = false;
     return true;
 }
 

@@ -217,7 +217,7 @@ void status_bar(App& app) {
 bool document_bar_shown(const App& app) {
     if (app.current >= app.docs.size() || app.view == ViewMode::Batch) return false;
     const Doc& doc = app.docs[app.current];
-    if (doc.panel.shown && !doc.error) return false;
+    if (doc.panel.active && !doc.error) return false;
     return doc.choices.empty();
 }
 

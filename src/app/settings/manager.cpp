@@ -1,8 +1,14 @@
 #include "app/settings/manager.hpp"
 
+#include <utility>
+
+#include "analysis/profiles/create.hpp"
+#include "core/text.hpp"
 #include "platform/platform.hpp"
 
 namespace brisnel::app::settings {
+
+namespace profiles = brisnel::analysis::profiles;
 
 namespace {
 
@@ -13,6 +19,13 @@ bool sample_name(const std::filesystem::path& path) {
     std::string lower;
     for (char c : ext.substr(1)) lower += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     return lower == "csv" || lower == "tsv";
+}
+
+const Profile* stored(const Bundle& bundle, const std::string& id) {
+    for (const Profile& profile : bundle.profiles) {
+        if (profile.id == id) return &profile;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -29,6 +42,73 @@ Result<Manager> Manager::load(store::Store& store) {
     return manager;
 }
 
+Status Manager::commit(store::Store& store, const Bundle& next) {
+    if (auto checked = next.check(); !checked) return checked;
+    auto text = next.json();
+    if (!text) return fail(text.error());
+    if (auto written = store::Store::write_catalog(store.connection(), revision, *text); !written) return written;
+    bundle = next;
+    ++revision;
+    return {};
+}
+
+void Manager::save(store::Store& store) {
+    if (!editing) return;
+    Profile profile = editing->clone();
+    profile.owner = std::string(trim(profile.owner));
+    profile.name = std::string(trim(profile.name));
+    if (const Profile* before = stored(bundle, profile.id)) profile.version = before->version + 1;
+    Status saved = profile.validate();
+    if (saved) {
+        Bundle next = bundle;
+        next.put(profile);
+        saved = commit(store, next);
+    }
+    if (!saved) {
+        status = saved.error().joined();
+        repaint = true;
+        return;
+    }
+    const bool reading = profile.formats() != nullptr;
+    read_tab = reading;
+    if (profile.enabled) (reading ? pair.read : pair.write) = profile.id;
+    else pair = Pair{};
+    refresh_pair();
+    editing.reset();
+    status = "保存しました。作業に反映するには「適用」を押してください。";
+}
+
+void Manager::refresh_pair() {
+    for (const Pair& saved : bundle.pairs) {
+        if (saved.read == pair.read && saved.write == pair.write) {
+            pair.values = saved.values;
+            return;
+        }
+    }
+    pair.values.clear();
+}
+
+void Manager::create(profiles::Body body) {
+    auto profile = profiles::new_profile(std::move(body));
+    if (!profile) {
+        status = profile.error().joined();
+        return;
+    }
+    editing = std::move(*profile);
+}
+
+void Manager::create_from(const Document& document) {
+    static const brisnel::analysis::Sheets none;
+    static const brisnel::analysis::Rules standard;
+    auto formats = profiles::formats_of(document.sheets ? *document.sheets : none, document.pages,
+                                        document.rules ? *document.rules : standard);
+    if (!formats) {
+        status = formats.error().message;
+        return;
+    }
+    create(std::move(*formats));
+}
+
 void Manager::preview_file(const std::filesystem::path& path) {
     if (busy()) {
         status = "編集または確認を終えてから取り込んでください";
@@ -36,10 +116,16 @@ void Manager::preview_file(const std::filesystem::path& path) {
     }
     if (sample_name(path)) {
         read_tab = false;
-        status = "見本ファイルからの出力設定はまだ作成できません";
+        status.clear();
+        auto read = Sample::read(path, bundle.profiles);
+        if (!read) {
+            status = "見本を読み込めません　" + read.error().joined();
+            return;
+        }
+        sample = Sample{std::move(*read)};
         return;
     }
-    auto bundle = brisnel::analysis::profiles::read_bundle_file(path);
+    auto bundle = profiles::read_bundle_file(path);
     if (!bundle) {
         status = bundle.error().joined();
         return;

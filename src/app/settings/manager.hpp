@@ -6,44 +6,114 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "analysis/analyze.hpp"
 #include "analysis/profiles/bundle.hpp"
+#include "analysis/rules.hpp"
+#include "app/settings/sample.hpp"
 #include "core/error.hpp"
+#include "platform/dialogs.hpp"
 #include "store/store.hpp"
+
+namespace brisnel::app::analysis {
+struct Panel;  // the document's analysis view, which applying a pair resets
+}
 
 namespace brisnel::app::settings {
 
 using brisnel::analysis::profiles::Bundle;
+using brisnel::analysis::profiles::Pair;
 using brisnel::analysis::profiles::Profile;
 
-// The open sample dialog and the open export or import review. Their
-// screens hold nothing of their own, so opening one only marks it open.
-struct Sample {};
+// The open export or import review. Its screen holds nothing of its own
+// yet, so opening it only marks it open.
 struct Transfer {};
+
+// What the screen needs of the current document, filled by the shell each
+// frame so that the screen does not depend on the shell's record. The
+// pointers reach into the document and stay valid for the frame.
+struct Document {
+    std::string name;                                     // as the document bar shows it
+    brisnel::analysis::Rules* rules = nullptr;            // the work's rules
+    analysis::Panel* panel = nullptr;                     // its analysis view
+    std::optional<store::Work>* work = nullptr;           // its saved work, when it has one
+    const brisnel::analysis::Sheets* sheets = nullptr;    // the pages read so far
+    std::uint16_t pages = 0;                              // the page count
+    std::optional<std::string> error;                     // why the document could not be read
+    std::optional<std::string> save_error;                // why its state could not be saved
+};
+
+// The output profiles the output tab's create buttons start from: the
+// button's text and the titles of its columns.
+struct OutputStart {
+    std::string_view label;
+    std::span<const std::string_view> titles;
+};
+inline constexpr std::string_view kPlainTitles[] = {"名称"};
+inline constexpr std::string_view kAccountingTitles[] = {"取引先コード", "計上月", "伝票番号",
+                                                         "種別",         "明細コード", "金額"};
+inline constexpr std::string_view kAnalysisTitles[] = {"ページ", "区分", "名称", "配信先", "数量", "支払額"};
+inline constexpr OutputStart kOutputStarts[] = {
+    {"新規作成", kPlainTitles}, {"経理用から作成", kAccountingTitles}, {"分析用から作成", kAnalysisTitles}};
 
 struct Manager {
     Bundle bundle;                    // the catalogue as last read or written
     std::int64_t revision = 0;        // its revision in the store; 0: no row stored yet
+    Pair pair;                        // the pair being chosen; empty ids keep what the work has
     std::string status;               // the one-line message at the top; empty: none
     std::optional<Profile> editing;   // the profile open in the editor
     std::optional<Sample> sample;     // the open sample dialog
     std::optional<Transfer> transfer; // the open export or import review
     bool read_tab = true;             // reading profiles shown, else output profiles
+    bool repaint = false;             // the shell is to draw another frame at once
 
     // From the store's catalogue: without a row an empty catalogue (schema 1)
     // at revision 0; a catalogue that cannot be read, parsed or checked is an
     // error (the reader's own text for unreadable JSON).
     static Result<Manager> load(store::Store& store);
 
-    // Draws one frame into the current window and performs its actions. True
-    // when the screen is to close ("戻る").
-    bool show(store::Store& store);
+    // Draws one frame into the current window and performs its actions: the
+    // sample dialog alone while it is open. True when the screen is to close
+    // ("戻る"). `document` is the current one,
+    // null when none is open; the file dialogs are asked through `dialogs`.
+    bool show(store::Store& store, const Document* document, platform::Dialogs& dialogs);
+
+    // Stores the catalogue: checked, written compact under the revision held
+    // (0 inserts the first row). On success it is held at the next revision;
+    // on failure nothing held changes and the error is returned, among them
+    // the store's sentence for a catalogue another window wrote first.
+    Status commit(store::Store& store, const Bundle& next);
+
+    // Saves the profile open in the editor: owner and name trimmed, the
+    // stored edition plus one for a profile already stored, validated, put
+    // into a copy of the catalogue and committed. Saved, it is chosen in the
+    // pair when in use (else the pair is emptied), the editor closes and its
+    // tab shows; failed, the editor stays open and the status says why.
+    void save(store::Store& store);
+
+    // The values of the first saved pair of exactly the chosen two ids, else
+    // none.
+    void refresh_pair();
 
     // Takes one file handed in from outside (opened or dropped): a csv or tsv
-    // file as a sample, anything else as a profile bundle. Reports only
-    // through `status`.
+    // file opens the sample dialog on the output tab, anything else is read
+    // as a profile bundle. Reports only through `status`.
     void preview_file(const std::filesystem::path& path);
+
+    // A new profile of that body (a new id, edition 1, no owner or name, in
+    // use) opened in the editor, in place of any profile there.
+    void create(brisnel::analysis::profiles::Body body);
+
+    // A reading profile made of the document's formats as analysed now,
+    // opened in the editor; the status says why when there is none.
+    void create_from(const Document& document);
+
+    // One frame of the open sample dialog; a profile it makes goes to the
+    // editor.
+    void show_sample();
 
     // An editor, a sample dialog or a review is open.
     [[nodiscard]] bool busy() const { return editing || sample || transfer; }

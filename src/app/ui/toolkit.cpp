@@ -67,6 +67,64 @@ bool escape_pressed() { return ImGui::IsKeyPressedMap(ImGuiKey_Escape); }
 
 void set_next_scroll(ImVec2 scroll) { ImGui::SetNextWindowScroll(scroll); }
 
+bool drag_count(const char* id_text, int& value, int min, int max, float speed, float width,
+                const std::function<std::string(int)>& shown,
+                const std::function<std::optional<int>(std::string_view)>& typed) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return false;
+    ImGuiContext& g = *GImGui;
+    const ImGuiStyle& style = g.Style;
+    const ImGuiID id = window->GetID(id_text);
+    const ImVec2 pos = window->DC.CursorPos;
+    const ImRect frame(pos, ImVec2(pos.x + width, pos.y + ImGui::GetFontSize() + style.FramePadding.y * 2.0f));
+    ImGui::ItemSize(frame, style.FramePadding.y);
+    if (!ImGui::ItemAdd(frame, id, &frame, ImGuiItemFlags_Inputable)) return false;
+
+    const bool hovered = ImGui::ItemHoverable(frame, id);
+    bool typing = ImGui::TempInputIsActive(id);
+    if (!typing) {
+        const bool tabbed = (g.LastItemData.StatusFlags & ImGuiItemStatusFlags_FocusedByTabbing) != 0;
+        const bool clicked = hovered && g.IO.MouseClicked[0];
+        const bool double_clicked = hovered && g.IO.MouseClickedCount[0] == 2;
+        if (tabbed || clicked || double_clicked || g.NavActivateId == id || g.NavActivateInputId == id) {
+            ImGui::SetActiveID(id, window);
+            ImGui::SetFocusID(id, window);
+            ImGui::FocusWindow(window);
+            g.ActiveIdUsingNavDirMask = (1 << ImGuiDir_Left) | (1 << ImGuiDir_Right);
+            typing = tabbed || (clicked && g.IO.KeyCtrl) || double_clicked || g.NavActivateInputId == id;
+        }
+    }
+
+    const int before = value;
+    if (typing) {
+        char buffer[64] = {};
+        const std::string text = shown(value);
+        text.copy(buffer, std::min(text.size(), sizeof buffer - 1));
+        if (ImGui::TempInputText(frame, id, id_text, buffer, sizeof buffer,
+                                 static_cast<ImGuiInputTextFlags>(ImGuiInputTextFlags_AutoSelectAll) |
+                                     static_cast<ImGuiInputTextFlags>(ImGuiInputTextFlags_NoMarkEdited))) {
+            if (const std::optional<int> read = typed(buffer)) value = std::clamp(*read, min, max);
+        }
+    } else {
+        const ImU32 fill = ImGui::GetColorU32(g.ActiveId == id ? ImGuiCol_FrameBgActive
+                                              : hovered        ? ImGuiCol_FrameBgHovered
+                                                               : ImGuiCol_FrameBg);
+        ImGui::RenderNavHighlight(frame, id);
+        ImGui::RenderFrame(frame.Min, frame.Max, fill, true, style.FrameRounding);
+        ImGui::DragBehavior(id, ImGuiDataType_S32, &value, speed, &min, &max, "%d", ImGuiSliderFlags_AlwaysClamp);
+        const std::string text = shown(value);
+        ImGui::RenderTextClipped(frame.Min, frame.Max, text.data(), text.data() + text.size(), nullptr,
+                                 ImVec2(0.5f, 0.5f));
+    }
+    if (value != before) ImGui::MarkItemEdited(id);
+    return value != before;
+}
+
+bool inside_menu() {
+    const ImGuiWindowFlags flags = ImGui::GetCurrentWindow()->Flags;
+    return (flags & ImGuiWindowFlags_Popup) != 0 && (flags & ImGuiWindowFlags_Modal) == 0;
+}
+
 void vertical_rule() { ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical); }
 
 bool logging() { return GImGui->LogEnabled; }

@@ -4,7 +4,9 @@
 // version to the next, so every use of it stays in this layer.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <imgui.h>
@@ -95,6 +97,20 @@ bool escape_pressed();
 
 // The scroll position of the next window, in place of where it stood.
 void set_next_scroll(ImVec2 scroll);
+
+// A whole number in a frame `width` wide that the pointer drags by `speed`
+// per pixel, held to `min`..`max` and shown as `shown` gives it. A double
+// click, a Ctrl+click or the keyboard's input request turns the frame into
+// a text field whose text `typed` reads back as it is typed (none leaves the
+// value as it was): the toolkit's own field would read it with scanf, which
+// takes neither words nor units. True in a frame that changed the value.
+bool drag_count(const char* id, int& value, int min, int max, float speed, float width,
+                const std::function<std::string(int)>& shown,
+                const std::function<std::optional<int>(std::string_view)>& typed);
+
+// Whether the current window is a popup that is not modal (a menu, a
+// drop-down), where a submenu fits better than a button that opens one.
+bool inside_menu();
 
 // A vertical line between the items of a row.
 void vertical_rule();

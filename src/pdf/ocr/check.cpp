@@ -32,8 +32,10 @@ Result<Readings> check(const fs::path& document, std::uint16_t page, const Stamp
     auto run = platform::run(*command, *request);
     if (!run) return fail(run.error());
     if (run->timed_out) return fail(kColumnTimedOut);
-    if (run->write_error) return fail(*run->write_error);
+    // A worker that refuses its request ends before taking all of it, so the
+    // write then fails too; the worker's own words say why.
     if (!run->status.success()) return fail("列の再読取に失敗しました。" + lossy_utf8(run->err));
+    if (run->write_error) return fail(*run->write_error);
 
     auto after = stamp(document);
     if (!after) return fail(after.error());
