@@ -12,6 +12,8 @@
 
 #include "analysis/profiles/create.hpp"
 #include "analysis/profiles/summary.hpp"
+#include "app/settings/editor.hpp"
+#include "app/settings/framed.hpp"
 #include "app/settings/manager.hpp"
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
@@ -33,49 +35,6 @@ constexpr float kCardGap = 5.0f;
 constexpr float kRowHeight = 30.0f;   // a card's row
 constexpr float kLineWidth = 280.0f;  // the profile line in it
 constexpr float kCountWidth = 110.0f; // the count of formats or columns
-
-// A filled box around what is drawn between `begin` and `end`, spanning
-// the width available: the contents go to the upper channel, and the fill
-// is put beneath once their height is known.
-class Framed {
-public:
-    void begin(float margin) {
-        margin_ = margin;
-        list_ = ImGui::GetWindowDrawList();
-        splitter_.Split(list_, 2);
-        splitter_.SetCurrentChannel(list_, 1);
-        start_ = ImGui::GetCursorScreenPos();
-        width_ = ImGui::GetContentRegionAvail().x;
-        ImGui::SetCursorScreenPos(ImVec2(start_.x + margin, start_.y + margin));
-        ImGui::BeginGroup();
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(1.0f, width_ - 2.0f * margin));
-    }
-
-    void end(ImU32 fill, float rounding) {
-        ImGui::PopTextWrapPos();
-        ImGui::EndGroup();
-        const ImVec2 max(start_.x + width_, ImGui::GetItemRectMax().y + margin_);
-        splitter_.SetCurrentChannel(list_, 0);
-        list_->AddRectFilled(start_, max, fill, rounding);
-        splitter_.Merge(list_);
-        ImGui::SetCursorScreenPos(start_);
-        ImGui::Dummy(ImVec2(width_, max.y - start_.y));
-    }
-
-private:
-    ImDrawListSplitter splitter_;
-    ImDrawList* list_ = nullptr;
-    ImVec2 start_{};
-    float width_ = 0.0f;
-    float margin_ = 0.0f;
-};
-
-// Lines that wrap at the current wrap position, drawn as plain text.
-void wrapped(std::string_view text, ImU32 ink = 0) {
-    if (ink != 0) ImGui::PushStyleColor(ImGuiCol_Text, ink);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    if (ink != 0) ImGui::PopStyleColor();
-}
 
 // One line of text in a box of its own, vertically centred and cut with an
 // ellipsis when longer; hovering the box shows the whole text.
@@ -116,20 +75,6 @@ void pick_file(Manager& m, platform::Dialogs& dialogs, platform::FileFilter filt
         return;
     }
     if (!chosen->empty()) m.preview_file(chosen->front());
-}
-
-// Until the profile editor has its screen: its top bar alone, which leaves
-// through "取消" or a successful "設定を保存".
-void editor_bar(Manager& m, store::Store& store) {
-    ui::text(m.editing->formats() ? "読込設定の編集" : "出力設定の編集", {.size = 18.0f, .bold = true});
-    ImGui::SameLine();
-    if (ui::button("取消", false)) {
-        m.editing.reset();
-        m.status.clear();
-        return;
-    }
-    ImGui::SameLine();
-    if (ui::button("設定を保存", true)) m.save(store);
 }
 
 // The heading, the way back and the import.
@@ -282,7 +227,7 @@ bool Manager::show(store::Store& store, const Document* document, platform::Dial
     }
     if (transfer) return false;
     if (editing) {
-        editor_bar(*this, store);
+        editor(*this, store);
         return false;
     }
     return main_page(*this, document, dialogs);

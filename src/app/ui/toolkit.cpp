@@ -1,6 +1,7 @@
 #include "app/ui/toolkit.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include <imgui_internal.h>
 
@@ -118,6 +119,28 @@ bool drag_count(const char* id_text, int& value, int min, int max, float speed, 
     }
     if (value != before) ImGui::MarkItemEdited(id);
     return value != before;
+}
+
+namespace {
+
+std::map<ImGuiContext*, std::optional<DraggedRow>>& dragged_rows() {
+    static std::map<ImGuiContext*, std::optional<DraggedRow>> rows;
+    return rows;
+}
+
+}  // namespace
+
+std::optional<DraggedRow>& dragged_row() {
+    ImGuiContext* context = GImGui;
+    const auto [slot, added] = dragged_rows().try_emplace(context);
+    if (added) {
+        // A later context at the same address must not find this one's drag.
+        ImGuiContextHook hook;
+        hook.Type = ImGuiContextHookType_Shutdown;
+        hook.Callback = [](ImGuiContext* ended, ImGuiContextHook*) { dragged_rows().erase(ended); };
+        ImGui::AddContextHook(context, &hook);
+    }
+    return slot->second;
 }
 
 bool inside_menu() {

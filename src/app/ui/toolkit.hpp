@@ -3,6 +3,7 @@
 // plain functions. The toolkit's internal header makes no promise from one
 // version to the next, so every use of it stays in this layer.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -107,6 +108,16 @@ void set_next_scroll(ImVec2 scroll);
 bool drag_count(const char* id, int& value, int min, int max, float speed, float width,
                 const std::function<std::string(int)>& shown,
                 const std::function<std::optional<int>(std::string_view)>& typed);
+
+// The row of a list being dragged by its handle: the list's identity and
+// the row's index. The current context keeps at most one, dropped with the
+// context.
+struct DraggedRow {
+    ImGuiID list = 0;
+    std::size_t index = 0;
+    bool operator==(const DraggedRow&) const = default;
+};
+std::optional<DraggedRow>& dragged_row();
 
 // Whether the current window is a popup that is not modal (a menu, a
 // drop-down), where a submenu fits better than a button that opens one.
