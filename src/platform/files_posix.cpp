@@ -21,22 +21,6 @@ Result<FileStatus> file_status(const std::filesystem::path& path) {
     return status;
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_), length_(other.length_) {
-    other.handle_ = -1;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        length_ = other.length_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-InputFile::~InputFile() { close(); }
-
 void InputFile::close() {
     if (handle_ >= 0) ::close(static_cast<int>(handle_));
     handle_ = -1;
