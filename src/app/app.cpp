@@ -22,6 +22,7 @@ Setup Setup::window(std::function<void()> wake) {
     setup.upload = [](const pdf::Page& page) {
         return ui::upload_preview(page.pixels, page.size.first, page.size.second);
     };
+    setup.launch = analysis::Launch::worker();
     return setup;
 }
 
@@ -37,6 +38,7 @@ App App::create(std::vector<std::filesystem::path> paths, ui::Texture icon, ui::
     app.spawn = setup.spawn ? std::move(setup.spawn) : Spawn(spawn_detached);
     app.repaint = std::move(setup.repaint);
     app.upload = std::move(setup.upload);
+    app.launch = setup.launch.spawn && setup.launch.check ? std::move(setup.launch) : analysis::Launch::worker();
     app.open_as(std::move(paths), false);
     return app;
 }

@@ -45,7 +45,7 @@ struct PageTexture {
 
 // What the application is built with besides its paths and textures. The
 // window uses `Setup::window`; tests put a temporary store, a fake page
-// reader, their own thread start and repaint counter here.
+// reader, their own thread start, repaint counter and re-reading here.
 struct Setup {
     // The open store, or why it could not be opened.
     Result<store::Store> store = fail(Error());
@@ -54,6 +54,9 @@ struct Setup {
     RepaintSource repaint;                 // repaint requests of the interface and the loaders
     // Uploads an arriving preview as the texture "page"; none when it cannot.
     std::function<std::optional<ui::Texture>(const pdf::Page&)> upload;
+    // How the detail view's re-read runs start and re-read; the column
+    // worker on detached threads when left empty.
+    analysis::Launch launch;
 
     // The store at its location, the page worker, detached threads and the
     // toolkit's textures; repaint requests call `wake`, which wakes the
@@ -134,6 +137,7 @@ public:
     Spawn spawn;
     RepaintSource repaint;
     std::function<std::optional<ui::Texture>(const pdf::Page&)> upload;
+    analysis::Launch launch;
 
 private:
     App() = default;

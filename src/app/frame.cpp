@@ -14,6 +14,7 @@
 
 #include <imgui.h>
 
+#include "app/analysis/view.hpp"
 #include "app/app.hpp"
 #include "app/batch.hpp"
 #include "app/chooser.hpp"
@@ -161,7 +162,11 @@ settings::Document manager_document(Doc& doc) {
     settings::Document d;
     d.name = doc.name();
     d.rules = &doc.rules;
-    d.panel = &doc.panel;
+    d.show_analysis = [&doc] {
+        doc.panel.invalidate();
+        doc.panel.active = true;
+        doc.panel.selected = 0;
+    };
     d.work = &doc.work;
     d.sheets = &doc.sheets;
     d.pages = doc.pages;
@@ -244,7 +249,8 @@ void analysis_view(App& app, const ui::Rect& area) {
     ui::Beneath beneath;
     beneath.begin();
     Doc& doc = app.docs[app.current];
-    const bool left = analysis::panel(doc.panel, app.open_store(), app.status);
+    const bool left =
+        analysis::panel(doc, app.open_store(), app.status, app.dialog, analysis::Rereading{app.launch, app.repaint});
     paint_corner(beneath, app.picture);
     end_panel();
     if (left) {

@@ -42,7 +42,10 @@ std::string pattern(const std::string& extension) {
     return out;
 }
 
+// A filter without extensions stands for every file: GTK would show none
+// through a filter without patterns.
 void add_filter(GtkFileChooser* chooser, const FileFilter& filter) {
+    if (filter.extensions.empty()) return;
     GtkFileFilter* f = gtk_file_filter_new();
     gtk_file_filter_set_name(f, filter.name.c_str());
     for (const std::string& ext : filter.extensions) gtk_file_filter_add_pattern(f, pattern(ext).c_str());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,29 @@ protected:
     std::optional<Jump> jump;
 };
 
+// Whether the text found at `d` shows: no part of an opaque frame near it
+// is drawn after it in its window (a later fill would cover it).
+bool shows_over_its_box(const testing::Drawn& d) {
+    const ImU32 fills[] = {ImGui::GetColorU32(ImGuiCol_FrameBg), ImGui::GetColorU32(ImGuiCol_FrameBgHovered),
+                           ImGui::GetColorU32(ImGuiCol_FrameBgActive)};
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const auto& vb = data->CmdLists[l]->VtxBuffer;
+        int text = -1;
+        for (int i = 0; i < vb.Size && text < 0; ++i)
+            if (vb[i].pos.x == d.min.x && vb[i].pos.y <= d.min.y + 0.5f && vb[i].pos.y >= d.min.y - 4.0f) text = i;
+        if (text < 0) continue;
+        for (int i = text + 1; i < vb.Size; ++i) {
+            const ImVec2 p = vb[i].pos;
+            const bool near = p.x >= d.min.x - 12.0f && p.x <= d.max.x + 170.0f && p.y >= d.min.y - 12.0f &&
+                              p.y <= d.max.y + 12.0f;
+            if (near && std::find(std::begin(fills), std::end(fills), vb[i].col) != std::end(fills)) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 TEST(GroupPages, EightAreListedThenAnEllipsis) {
     std::vector<std::uint16_t> pages{0, 1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(pages_text(pages), "1・2・3・4・5・6・7・8 ページ");
@@ -115,6 +139,16 @@ TEST_F(GroupArea, ChoosingAnItemTakesTheConfirmationBackAndTickingKeepsIt) {
     EXPECT_TRUE(rule().confirmed);
     screen.frames(body(), 3);
     EXPECT_TRUE(rule().confirmed);
+}
+
+TEST_F(GroupArea, EachColumnShowsItsItemOnTheDropDown) {
+    rule().fields[0].clear();
+    screen.frames(body(), 2);
+    for (const std::string_view item : {"未設定", "名称", "金額"}) {
+        const auto found = Screen::find(item);
+        ASSERT_EQ(found.size(), 1u) << item;
+        EXPECT_TRUE(shows_over_its_box(found[0])) << item << " is covered by its box";
+    }
 }
 
 TEST_F(GroupArea, AMarkSetBeforeTheAreaLeavesTheConfirmationAlone) {

@@ -21,7 +21,9 @@
 
 #include "app/app.hpp"
 #include "app/chooser.hpp"
+#include "analysis/profiles/create.hpp"
 #include "app/keys.hpp"
+#include "app/settings/manager.hpp"
 #include "fakes.hpp"
 #include "main/fonts.hpp"
 #include "platform/dialogs.hpp"
@@ -525,6 +527,50 @@ TEST_F(StoredFrameTest, CheckpointSavesThePageAtTheEndOfTheFrame) {
     frames.frame(app);
     EXPECT_EQ(doc.work->page, 1);
     EXPECT_GT(doc.work->revision, revision);
+}
+
+TEST_F(StoredFrameTest, AppliedPairShowsTheAnalysisAgainAndTheNextCheckpointSaves) {
+    Doc& doc = document(0, 3);
+    settle();
+    ASSERT_TRUE(doc.work);
+    const std::int64_t revision = doc.work->revision;
+    auto reading = brisnel::analysis::profiles::new_profile(brisnel::analysis::profiles::Formats{brisnel::analysis::profiles::blank()});
+    auto output = brisnel::analysis::profiles::new_profile(brisnel::analysis::profiles::output(settings::kPlainTitles));
+    reading->owner = output->owner = "Acme";
+    reading->name = "請求書";
+    output->name = "取込";
+    auto manager = settings::Manager::load(*app.open_store());
+    ASSERT_TRUE(manager);
+    brisnel::analysis::profiles::Bundle catalogue;
+    catalogue.profiles = {*reading, *output};
+    ASSERT_TRUE(manager->commit(*app.open_store(), catalogue));
+    manager->pair = {reading->id, output->id, {}};
+    app.manager = std::move(*manager);
+    doc.panel.report.emplace();
+    doc.panel.selected = 2;
+    app.view = ViewMode::Table;
+
+    const Drawn shown = frames.frame(app);
+    EXPECT_TRUE(shows(shown, "対象　a.pdf　／　現在の読込　自動判定　／　出力　標準"));
+    click("適用");
+    EXPECT_FALSE(app.manager) << (app.manager ? app.manager->status : "");
+    EXPECT_EQ(app.view, ViewMode::SideBySide);
+    EXPECT_TRUE(doc.panel.active);
+    EXPECT_FALSE(doc.panel.report);
+    EXPECT_EQ(doc.panel.selected, 0u);
+    EXPECT_EQ(doc.work->revision, revision + 1);
+    ASSERT_TRUE(doc.rules.applied.read);
+    EXPECT_EQ(doc.rules.applied.read->id, reading->id);
+    EXPECT_EQ(column("SELECT revision FROM work"), (std::vector<std::string>{std::to_string(revision + 1)}));
+
+    // The work raised in the transaction is the document's own, so the next
+    // page's checkpoint is not turned away as saved elsewhere.
+    doc.page = 1;
+    doc.sheets[1] = Sheet::from_rows(table_rows());
+    frames.frame(app);
+    EXPECT_FALSE(doc.save_error) << *doc.save_error;
+    EXPECT_EQ(doc.work->page, 1);
+    EXPECT_GT(doc.work->revision, revision + 1);
 }
 
 TEST_F(StoredFrameTest, RuledPreviewOffersItsGuessAndAPageWithoutRulesClearsIt) {

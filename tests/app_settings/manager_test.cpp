@@ -105,10 +105,9 @@ TEST_F(AppSettingsPreview, BundleFileFailures) {
 }
 
 // Where each file goes: a sample to the sample dialog, anything else read
-// as a bundle, which waits for the import review with a valid one.
+// as a bundle, a valid one opening the import review with an empty plan.
 TEST_F(AppSettingsPreview, RoutingOfFilesHandedIn) {
     const std::string valid = testing::kCatalog;
-    const std::string pending = "設定ファイルの取込確認はまだ利用できません";
     const std::string not_a_file = "設定ファイルを指定してください";
     const auto pipe = brisnel::testing::special_file(dir_, "pipe.brisnel.json");
     ASSERT_FALSE(pipe.empty());
@@ -116,17 +115,18 @@ TEST_F(AppSettingsPreview, RoutingOfFilesHandedIn) {
     const std::size_t limit = 4 * 1024 * 1024;
     struct Case {
         std::filesystem::path path;
-        std::string status;  // empty: the sample dialog opens
+        std::string status;  // empty: the sample dialog or the import review opens
         bool editing = false;
+        bool import = false;
     };
     const Case cases[] = {
         {file("SAMPLE.TSV", "コード\t金額\nA\t1\n"), ""},
-        {file("x.json", valid), pending},
-        {file("x.brisnel.json", valid), pending},
-        {file("noextension", valid), pending},
+        {file("x.json", valid), "", false, true},
+        {file("x.brisnel.json", valid), "", false, true},
+        {file("noextension", valid), "", false, true},
         {dir_ / "folder.brisnel.json", not_a_file},
         {pipe, not_a_file},
-        {file("full.brisnel.json", valid + std::string(limit - valid.size(), ' ')), pending},
+        {file("full.brisnel.json", valid + std::string(limit - valid.size(), ' ')), "", false, true},
         {file("over.brisnel.json", valid + std::string(limit + 1 - valid.size(), ' ')), "4 MiB を超える設定ファイルです"},
         {file("pairs.brisnel.json", R"({"schema":1,"profiles":[],"pairs":[{"read":"a","write":"b","values":{}}]})"),
          "設定がありません"},
@@ -138,8 +138,15 @@ TEST_F(AppSettingsPreview, RoutingOfFilesHandedIn) {
         if (c.editing) m.editing = Profile{};
         m.preview_file(c.path);
         EXPECT_EQ(m.status, c.status) << c.path;
-        EXPECT_EQ(m.sample.has_value(), c.status.empty()) << c.path;
-        EXPECT_EQ(m.read_tab, !c.status.empty()) << c.path;
+        const bool sample = c.status.empty() && !c.import;
+        EXPECT_EQ(m.sample.has_value(), sample) << c.path;
+        EXPECT_EQ(m.read_tab, !sample) << c.path;
+        const auto* review = m.transfer ? std::get_if<Import>(&*m.transfer) : nullptr;
+        EXPECT_EQ(review != nullptr, c.import) << c.path;
+        if (review) {
+            EXPECT_EQ(review->bundle, *Bundle::read(valid));
+            EXPECT_TRUE(review->plan.empty());
+        }
         EXPECT_EQ(m.editing.has_value(), c.editing) << c.path;
     }
 }

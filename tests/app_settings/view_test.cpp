@@ -10,6 +10,7 @@
 #include "app/settings/manager.hpp"
 #include "app/ui/palette.hpp"
 #include "app_views/headless.hpp"
+#include "support/bundles.hpp"
 #include "support/work_store.hpp"
 
 namespace brisnel::app::settings {
@@ -178,6 +179,128 @@ TEST_F(ManagerPage, StatusClosesAndBackCloses) {
     EXPECT_FALSE(closed);
     frame();
     EXPECT_TRUE(closed);
+}
+
+// The identity of an item drawn in the import review under a profile's id.
+ImGuiID import_item(std::string_view text, const std::string& id) {
+    const ImGuiWindow* list = window_named("##import-review");
+    if (!list) return 0;
+    return button_id(text, ImHashStr(id.data(), id.size(), list->ID));
+}
+
+TEST_F(ManagerPage, ExportReviewOpensFromTheMainPageAndWrites) {
+    m = *Manager::load(store());
+    ASSERT_TRUE(m.commit(store(), brisnel::testing::catalogue()));
+    frame("すべて書き出す");
+    frame();
+    std::string log = frame();
+    ASSERT_TRUE(m.transfer);
+    EXPECT_EQ(std::get<Export>(*m.transfer).only, std::nullopt);
+    EXPECT_FALSE(contains(log, "取引先と帳票の種類ごとに"));  // the main page is not drawn
+    EXPECT_TRUE(contains(log, "書き出す内容の確認"));
+    EXPECT_TRUE(contains(log, "固定値の中身も含める（社名やコードの共有にご注意ください）"));
+    EXPECT_TRUE(contains(log, "設定名や見出しに個人名・社名・明細の値が混じっていないか確認してください。"));
+    EXPECT_TRUE(contains(log, "読込　山田商事 / 請求書  v1"));
+    EXPECT_TRUE(contains(log, "2. 会社コード ← 未設定"));
+    EXPECT_TRUE(contains(log, "組み合わせ"));
+    EXPECT_TRUE(contains(log, "山田商事 / 請求書  v1　→　会計 / 取込  v1"));
+    EXPECT_FALSE(contains(log, "取引先別固定値　取引先名　山田商事"));
+    // The checkbox acts in the next frame.
+    std::get<Export>(*m.transfer).include_values = true;
+    log = frame();
+    EXPECT_TRUE(contains(log, "2. 会社コード ← 固定値「A01」"));
+    EXPECT_TRUE(contains(log, "取引先別固定値　取引先名　山田商事"));
+
+    const brisnel::testing::TempDir out("brisnel-export");
+    dialogs.save_answers.push_back(std::optional(out.path() / "a.json"));
+    frame("保存先を選ぶ");
+    frame();
+    EXPECT_FALSE(m.transfer);
+    EXPECT_EQ(m.status, "書き出しました　" + (out.path() / "a.json.brisnel.json").string());
+
+    // A card's 書き出す: that profile alone, without pairs.
+    m.status.clear();
+    ui.frame([&] {
+        GImGui->NavNextActivateId = card_button("書き出す", 0, "##reading-cards");
+        m.show(store(), nullptr, dialogs);
+    });
+    frame();
+    log = frame();
+    ASSERT_TRUE(m.transfer);
+    EXPECT_EQ(std::get<Export>(*m.transfer).only, brisnel::testing::kReadId);
+    EXPECT_FALSE(contains(log, "会計 / 取込"));
+    EXPECT_FALSE(contains(log, "組み合わせ"));
+    // A file arriving meanwhile is refused; 取消 closes and empties the status.
+    m.preview_file(out.path() / "a.json.brisnel.json");
+    EXPECT_EQ(m.status, "編集または確認を終えてから取り込んでください");
+    frame("取消");
+    frame();
+    EXPECT_FALSE(m.transfer);
+    EXPECT_TRUE(m.status.empty());
+}
+
+TEST_F(ManagerPage, ExportOfNothingSaysSo) {
+    m.transfer = Export{std::string("ffffffffffffffffffffffffffffffff"), false};
+    const std::string log = frame();
+    EXPECT_EQ(m.status, "書き出せる設定がありません");
+    EXPECT_FALSE(contains(log, "設定名や見出しに") && contains(log, "組み合わせ"));
+}
+
+TEST_F(ManagerPage, ImportReviewShowsEachProfileAndItsChoice) {
+    namespace bundles = brisnel::analysis::bundles;
+    using brisnel::testing::kReadId;
+    m = *Manager::load(store());
+    Bundle stored = brisnel::testing::catalogue();
+    stored.profiles[0].version = 5;
+    ASSERT_TRUE(m.commit(store(), stored));
+
+    // A new profile only: teal, and no warning colour.
+    Bundle fresh;
+    fresh.profiles = {brisnel::testing::reading_profile("0000000000000000000000000000000c")};
+    fresh.profiles[0].owner = "山田%s##商事";
+    m.transfer = Import{fresh, {}};
+    std::string log = frame();
+    EXPECT_TRUE(contains(log, "取り込む内容の確認"));
+    EXPECT_TRUE(contains(log, "1 設定、0 組の対応。既存の組み合わせは維持します。取込後も作業への適用は手動です。"));
+    EXPECT_TRUE(contains(log, "新規追加"));
+    EXPECT_TRUE(contains(log, "山田%s##商事 / 請求書  v1"));
+    EXPECT_FALSE(contains(log, "取り込みを確定\n組み合わせ"));
+    EXPECT_TRUE(has_colour(Headless::list("##import-review"), colour::accent));
+    EXPECT_FALSE(has_colour(Headless::list("##import-review"), colour::review));
+
+    // The stored catalogue at other versions, and identical once.
+    Bundle incoming = brisnel::testing::catalogue();  // the reading profile at v1 against v5
+    incoming.profiles[0].name = "請求書（改）";
+    m.transfer = Import{incoming, {}};
+    log = frame();
+    EXPECT_TRUE(contains(log, "2 設定、1 組の対応。"));
+    EXPECT_TRUE(contains(log, "同一ID・内容に差があります"));
+    EXPECT_TRUE(contains(log, "登録済み・変更なし"));
+    // The comparison (opened while the toolkit logs) holds the stored profile.
+    EXPECT_TRUE(contains(log, "現在の設定と比較\n    読込　山田商事 / 請求書  v5"));
+    EXPECT_TRUE(contains(log, "読込　山田商事 / 請求書（改）  v1"));
+    EXPECT_TRUE(contains(log, "組み合わせ"));
+    EXPECT_TRUE(contains(log, "山田商事 / 請求書（改）  v1　→　会計 / 取込  v1"));
+    EXPECT_TRUE(has_colour(Headless::list("##import-review"), colour::review));
+    const auto& plan = std::get<Import>(*m.transfer).plan;
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(plan.at(kReadId), bundles::Action::Keep);
+
+    // A click chooses another; the choices sit under the profile's id.
+    ui.frame([&] {
+        GImGui->NavNextActivateId = import_item("新版として更新", kReadId);
+        m.show(store(), nullptr, dialogs);
+    });
+    frame();
+    EXPECT_EQ(plan.at(kReadId), bundles::Action::Update);
+
+    frame("取り込みを確定");
+    frame();
+    EXPECT_FALSE(m.transfer);
+    EXPECT_EQ(m.status, "取り込みが完了しました");
+    EXPECT_EQ(m.bundle.profiles[0].name, "請求書（改）");
+    EXPECT_EQ(m.bundle.profiles[0].version, 6u);
+    EXPECT_EQ(m.revision, 2);
 }
 
 }  // namespace

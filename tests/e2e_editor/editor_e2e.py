@@ -31,7 +31,7 @@ import time
 import zipfile
 import xml.etree.ElementTree as ET
 
-from x11_driver import ACCENT, Brisnel, fail, fresh_screens, has_colour, matches, query, red_columns, run, wait_for, windows
+from x11_driver import ACCENT, Brisnel, answer_save_dialog, fail, fresh_screens, has_colour, matches, query, red_columns, run, wait_for, windows
 
 # Points of the fixed layout (window coordinates).
 TOOL_CALIBRATE = (266, 60)     # toolbar "列境界"
@@ -108,16 +108,7 @@ def selected_row_centre(image):
 
 
 def save_dialog(app, path):
-    """Answers GTK's save dialog with `path`, typed over the proposed name."""
-    found = wait_for("GTK's save dialog", lambda: windows("^名前を付けて保存$"), 20)[0]
-    run("xdotool", "windowfocus", "--sync", found)
-    time.sleep(0.3)
-    app.shot("save-dialog-%s.png" % os.path.basename(path).replace(".", "-"))
-    app.key("ctrl+a", window=found)
-    app.type(path, window=found)
-    app.key("Return", window=found)
-    wait_for("the save dialog to close", lambda: not windows("^名前を付けて保存$"), 20)
-    app.focus()
+    answer_save_dialog(app, path, "save-dialog-%s.png" % os.path.basename(path).replace(".", "-"))
 
 
 def outlined(image, box):

@@ -91,6 +91,21 @@ def red_columns(image, box):
             if any(data[x, y][0] > 100 and data[x, y][1] < 50 and data[x, y][2] < 50 for y in range(height))]
 
 
+def answer_save_dialog(app, path, shot=None):
+    """Answers GTK's save dialog with `path`, typed over the proposed name;
+    the dialog is photographed as `shot` when given."""
+    found = wait_for("GTK's save dialog", lambda: windows("^名前を付けて保存$"), 20)[0]
+    run("xdotool", "windowfocus", "--sync", found)
+    time.sleep(0.3)
+    if shot:
+        app.shot(shot)
+    app.key("ctrl+a", window=found)
+    app.type(path, window=found)
+    app.key("Return", window=found)
+    wait_for("the save dialog to close", lambda: not windows("^名前を付けて保存$"), 20)
+    app.focus()
+
+
 class Brisnel:
     """One run of the program with its own temporary home."""
 

@@ -163,5 +163,22 @@ TEST_F(PlatformDialogsX11, SavesUnderTheProposedName) {
     EXPECT_EQ(seen.filter_matches, (std::vector<bool>{true, true, false}));
 }
 
+// A filter without extensions would hide every file; none is added.
+TEST_F(PlatformDialogsX11, EmptyFilterShowsEveryFile) {
+    Seen seen;
+    Driver driver;
+    driver.act = [&](GtkFileChooser* chooser, GtkDialog* dialog) {
+        look(chooser, seen, {});
+        gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+        return true;
+    };
+    g_timeout_add(50, tick, &driver);
+    const auto saved = native_dialogs().save_file({}, "settings.brisnel.json");
+    ASSERT_TRUE(saved.has_value()) << saved.error().message;
+    EXPECT_FALSE(saved->has_value());
+    EXPECT_EQ(seen.current_name, "settings.brisnel.json");
+    EXPECT_TRUE(seen.filters.empty());
+}
+
 }  // namespace
 }  // namespace brisnel::platform

@@ -42,21 +42,6 @@ bool qualifies(const std::string& text) {
     return std::find(std::begin(kBuiltInNames), std::end(kBuiltInNames), text) == std::end(kBuiltInNames);
 }
 
-// A text drawn in a box of its own size, cut at its right edge; the full
-// text shows on hover when asked for.
-void boxed_text(std::string_view text, ImVec2 size, bool hover_full) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(size);
-    if (hover_full) ui::hover_text(text);
-    const float pad = ImGui::GetStyle().FramePadding.x;
-    const float y = at.y + (size.y - ImGui::GetTextLineHeight()) * 0.5f;
-    // The clip reaches the box's bottom: a glyph that passes the line's
-    // height is not cut.
-    const ImVec2 min(at.x + pad, y);
-    const ImVec2 max(at.x + size.x - pad, at.y + size.y);
-    ui::ellipsis_text(ImGui::GetWindowDrawList(), min, max, max.x, text);
-}
-
 // One group's button: two lines, accent on the selected fill with a border,
 // ink on the plain fill otherwise.
 bool group_button(const LayoutGroup& group, const Rules& rules, std::size_t index, bool selected) {
@@ -111,14 +96,11 @@ bool field_choice(std::string& field, std::size_t group, std::size_t column, con
     ui::push_index(column);
     bool chosen = false;
     // The toolkit's preview would hide what follows a "##" in the item, so
-    // the box shows no preview of its own and the text is drawn over it.
+    // the box shows no preview of its own and the text is drawn over it
+    // once the box's opaque frame is drawn.
     constexpr float width = 165.0f;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 pad = ImGui::GetStyle().FramePadding;
-    const ImVec2 min(at.x + pad.x, at.y + pad.y);
-    const ImVec2 max(at.x + width - ImGui::GetFrameHeight() - pad.x, at.y + ImGui::GetFrameHeight());
-    ui::ellipsis_text(list, min, max, max.x, field.empty() ? std::string_view("未設定") : std::string_view(field));
     ImGui::SetNextItemWidth(width);
     if (ImGui::BeginCombo("##field", "")) {
         const auto entry = [&](const std::string& item, std::size_t k) {
@@ -142,6 +124,10 @@ bool field_choice(std::string& field, std::size_t group, std::size_t column, con
         }
         ImGui::EndCombo();
     }
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    const ImVec2 min(at.x + pad.x, at.y + pad.y);
+    const ImVec2 max(at.x + width - ImGui::GetFrameHeight() - pad.x, at.y + ImGui::GetFrameHeight());
+    ui::ellipsis_text(list, min, max, max.x, field.empty() ? std::string_view("未設定") : std::string_view(field));
     ImGui::PopID();
     ImGui::PopID();
     ImGui::PopID();
@@ -168,7 +154,7 @@ bool grid_row(const LayoutGroup& group, Rule& rule, std::size_t group_index, std
     ui::push_index(group_index);
     ui::push_index(i);
     ImGui::TableSetColumnIndex(0);
-    boxed_text(std::to_string(i + 1) + "    " + group.headers[i], ImVec2(190.0f, 29.0f), true);
+    ui::boxed_text(std::to_string(i + 1) + "    " + group.headers[i], ImVec2(190.0f, 29.0f), true);
     ImGui::TableSetColumnIndex(1);
     edited |= ignore_control(rule.ignored, i, columns);
     const bool ignored = i < rule.ignored.size() && rule.ignored[i];
@@ -180,7 +166,7 @@ bool grid_row(const LayoutGroup& group, Rule& rule, std::size_t group_index, std
     }
     ImGui::TableSetColumnIndex(3);
     const bool has_first = group.first_row && i < group.first_row->size();
-    boxed_text(has_first ? std::string_view((*group.first_row)[i]) : std::string_view("要確認"), ImVec2(140.0f, 27.0f),
+    ui::boxed_text(has_first ? std::string_view((*group.first_row)[i]) : std::string_view("要確認"), ImVec2(140.0f, 27.0f),
                false);
     ImGui::TableSetColumnIndex(4);
     ImGui::BeginDisabled(ignored);

@@ -1,7 +1,7 @@
 #pragma once
 // The view state of one document's analysis view "明細・列対応" (`Panel`),
-// kept in the document record beside the work's rules, and the drawing of
-// the view. Everything here runs on the interface thread.
+// kept in the document record beside the work's rules. Everything here runs
+// on the interface thread.
 
 #include <cstddef>
 #include <optional>
@@ -32,10 +32,5 @@ struct Panel {
     // Selection, counts and the flags active and paused stay.
     void invalidate();
 };
-
-// Draws the analysis view of the document whose panel this is into the
-// current window. True when the user leaves it ("原稿へ戻る"); `active` is then
-// already cleared. It may set the status text.
-bool panel(Panel& state, store::Store* store, std::string& status);
 
 }  // namespace brisnel::app::analysis

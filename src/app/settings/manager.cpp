@@ -2,13 +2,16 @@
 
 #include <utility>
 
+#include "analysis/bundles/file.hpp"
 #include "analysis/profiles/create.hpp"
+#include "app/settings/pairs.hpp"
 #include "core/text.hpp"
 #include "platform/platform.hpp"
 
 namespace brisnel::app::settings {
 
 namespace profiles = brisnel::analysis::profiles;
+namespace bundles = brisnel::analysis::bundles;
 
 namespace {
 
@@ -19,13 +22,6 @@ bool sample_name(const std::filesystem::path& path) {
     std::string lower;
     for (char c : ext.substr(1)) lower += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     return lower == "csv" || lower == "tsv";
-}
-
-const Profile* stored(const Bundle& bundle, const std::string& id) {
-    for (const Profile& profile : bundle.profiles) {
-        if (profile.id == id) return &profile;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -57,7 +53,7 @@ void Manager::save(store::Store& store) {
     Profile profile = editing->clone();
     profile.owner = std::string(trim(profile.owner));
     profile.name = std::string(trim(profile.name));
-    if (const Profile* before = stored(bundle, profile.id)) profile.version = before->version + 1;
+    if (const Profile* before = find_profile(bundle, profile.id)) profile.version = before->version + 1;
     Status saved = profile.validate();
     if (saved) {
         Bundle next = bundle;
@@ -130,7 +126,44 @@ void Manager::preview_file(const std::filesystem::path& path) {
         status = bundle.error().joined();
         return;
     }
-    status = "設定ファイルの取込確認はまだ利用できません";
+    transfer = Import{std::move(*bundle), {}};
+    status.clear();
+}
+
+void Manager::open_export(std::optional<std::string> only) { transfer = Export{std::move(only), false}; }
+
+void Manager::write_export(platform::Dialogs& dialogs) {
+    const auto* review = transfer ? std::get_if<Export>(&*transfer) : nullptr;
+    if (!review) return;
+    const Bundle out = bundles::exported(bundle, review->only, review->include_values);
+    // Any file may be chosen: the suffix is added below where it is missing.
+    auto chosen = dialogs.save_file(platform::FileFilter{}, bundles::kProposedName);
+    if (!chosen) {
+        status = chosen.error().joined();
+        return;
+    }
+    if (!*chosen) return;
+    const std::filesystem::path target = bundles::with_bundle_suffix(**chosen);
+    if (auto written = bundles::write_bundle_file(target, out); !written) {
+        status = written.error().joined();
+        return;
+    }
+    status = "書き出しました　" + target.string();
+    transfer.reset();
+}
+
+void Manager::confirm_import(store::Store& store) {
+    const auto* review = transfer ? std::get_if<Import>(&*transfer) : nullptr;
+    if (!review) return;
+    auto merged = bundles::merge(bundle, review->bundle, review->plan);
+    Status done = merged ? commit(store, *merged) : Status(fail(merged.error()));
+    if (!done) {
+        status = done.error().joined();
+        return;
+    }
+    status = "取り込みが完了しました";
+    transfer.reset();
+    pair = Pair{};
 }
 
 }  // namespace brisnel::app::settings

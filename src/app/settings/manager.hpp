@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "analysis/analyze.hpp"
+#include "analysis/bundles/transfer.hpp"
 #include "analysis/profiles/bundle.hpp"
 #include "analysis/rules.hpp"
 #include "app/settings/sample.hpp"
@@ -18,19 +21,28 @@
 #include "platform/dialogs.hpp"
 #include "store/store.hpp"
 
-namespace brisnel::app::analysis {
-struct Panel;  // the document's analysis view, which applying a pair resets
-}
-
 namespace brisnel::app::settings {
 
 using brisnel::analysis::profiles::Bundle;
 using brisnel::analysis::profiles::Pair;
 using brisnel::analysis::profiles::Profile;
 
-// The open export or import review. Its screen holds nothing of its own
-// yet, so opening it only marks it open.
-struct Transfer {};
+// The export review: the whole catalogue or one profile, with or without
+// the texts of fixed and per-partner values.
+struct Export {
+    std::optional<std::string> only;  // that profile alone; none: every profile
+    bool include_values = false;
+};
+
+// The import review of a bundle read from a file (checked, with at least
+// one profile) and the user's decision per conflicting id.
+struct Import {
+    Bundle bundle;
+    brisnel::analysis::bundles::Plan plan;
+};
+
+// The open export or import review.
+using Transfer = std::variant<Export, Import>;
 
 // What the screen needs of the current document, filled by the shell each
 // frame so that the screen does not depend on the shell's record. The
@@ -38,7 +50,10 @@ struct Transfer {};
 struct Document {
     std::string name;                                     // as the document bar shows it
     brisnel::analysis::Rules* rules = nullptr;            // the work's rules
-    analysis::Panel* panel = nullptr;                     // its analysis view
+    // What the shell does once a pair has been applied: the document's
+    // analysis dropped so that the next frame analyses again, and its
+    // analysis view shown on the first layout group.
+    std::function<void()> show_analysis;
     std::optional<store::Work>* work = nullptr;           // its saved work, when it has one
     const brisnel::analysis::Sheets* sheets = nullptr;    // the pages read so far
     std::uint16_t pages = 0;                              // the page count
@@ -77,7 +92,7 @@ struct Manager {
 
     // Draws one frame into the current window and performs its actions: the
     // sample dialog alone while it is open. True when the screen is to close
-    // ("戻る"). `document` is the current one,
+    // ("戻る", or a pair applied). `document` is the current one,
     // null when none is open; the file dialogs are asked through `dialogs`.
     bool show(store::Store& store, const Document* document, platform::Dialogs& dialogs);
 
@@ -98,6 +113,15 @@ struct Manager {
     // none.
     void refresh_pair();
 
+    // "適用": the chosen pair with the values `collected` from the fields
+    // (empty ones left out) copied into the document's rules, and saved in
+    // the catalogue when both of its profiles are catalogue profiles; rules
+    // and catalogue are written in one transaction under the work's and the
+    // catalogue's revisions. True once stored: the document then holds the
+    // new rules and shows its analysis view. Else the status says why and
+    // nothing is stored.
+    bool apply(store::Store& store, const Document& document, const brisnel::analysis::profiles::TextMap& collected);
+
     // Takes one file handed in from outside (opened or dropped): a csv or tsv
     // file opens the sample dialog on the output tab, anything else is read
     // as a profile bundle. Reports only through `status`.
@@ -114,6 +138,21 @@ struct Manager {
     // One frame of the open sample dialog; a profile it makes goes to the
     // editor.
     void show_sample();
+
+    // Opens the export review of every profile (`only` none) or of one,
+    // without values, in place of any review.
+    void open_export(std::optional<std::string> only);
+
+    // "保存先を選ぶ" of the export review: the bundle written to a name
+    // chosen in the save dialog, never over an existing file. Written, the
+    // review closes; failed, it stays open and the status says why.
+    void write_export(platform::Dialogs& dialogs);
+
+    // "取り込みを確定" of the import review: the bundle merged into the
+    // catalogue by the plan and committed. Done, the review closes and the
+    // pair is emptied; failed, the review stays with its plan and the
+    // status says why.
+    void confirm_import(store::Store& store);
 
     // An editor, a sample dialog or a review is open.
     [[nodiscard]] bool busy() const { return editing || sample || transfer; }

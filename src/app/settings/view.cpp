@@ -1,5 +1,6 @@
 // The settings manager's screen: its status line, then the editor or the
-// main page with its tabs, create buttons and one card per profile.
+// main page with the pair chooser, its tabs, create buttons, one card per
+// profile and the saved pairs.
 
 #include <algorithm>
 #include <string>
@@ -12,9 +13,11 @@
 
 #include "analysis/profiles/create.hpp"
 #include "analysis/profiles/summary.hpp"
+#include "app/settings/chooser.hpp"
 #include "app/settings/editor.hpp"
 #include "app/settings/framed.hpp"
 #include "app/settings/manager.hpp"
+#include "app/settings/review.hpp"
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
@@ -87,6 +90,10 @@ bool header_row(Manager& m, platform::Dialogs& dialogs) {
     ui::vertical_rule();
     ImGui::SameLine();
     if (ui::button("ファイルから取込", false)) pick_file(m, dialogs, {"brisnel 設定", {"json"}});
+    if (!m.bundle.profiles.empty()) {
+        ImGui::SameLine();
+        if (ui::button("すべて書き出す", false)) m.open_export(std::nullopt);
+    }
     return false;
 }
 
@@ -136,8 +143,7 @@ std::string count_text(const Profile& profile) {
 
 void details(const Profile& profile) {
     if (!ImGui::TreeNode("詳細")) return;
-    for (const profiles::SummaryLine& line : profiles::summary(profile))
-        wrapped(line.text, line.muted ? colour::muted : 0);
+    show_summary(profile);
     ImGui::TreePop();
 }
 
@@ -163,6 +169,7 @@ void card(Manager& m, const Profile& profile, std::string& chosen) {
         if (auto copy = profile.duplicate()) m.editing = std::move(*copy);
         else m.status = copy.error().joined();
     }
+    if (row_button("書き出す", false, top)) m.open_export(profile.id);
     details(profile);
     frame.end(selected ? colour::highlight : colour::bar_fill, kCardRounding);
 }
@@ -182,11 +189,13 @@ void cards(Manager& m) {
         // A card's button may have opened the editor or changed the list.
         if (m.editing) break;
     }
+    if (!m.editing) saved_pairs(m);
     ImGui::EndChild();
 }
 
-bool main_page(Manager& m, const Document* document, platform::Dialogs& dialogs) {
+bool main_page(Manager& m, store::Store& store, const Document* document, platform::Dialogs& dialogs) {
     if (header_row(m, dialogs)) return true;
+    if (document && document->work && *document->work && chooser(m, store, *document)) return true;
     ui::separator(6.0f);
     tabs_row(m, document, dialogs);
     if (m.editing) return false;
@@ -225,12 +234,15 @@ bool Manager::show(store::Store& store, const Document* document, platform::Dial
         show_sample();
         return false;
     }
-    if (transfer) return false;
+    if (transfer) {
+        review(*this, store, dialogs);
+        return false;
+    }
     if (editing) {
         editor(*this, store);
         return false;
     }
-    return main_page(*this, document, dialogs);
+    return main_page(*this, store, document, dialogs);
 }
 
 }  // namespace brisnel::app::settings

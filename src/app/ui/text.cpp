@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "app/ui/fonts.hpp"
+#include "app/ui/toolkit.hpp"
 
 namespace brisnel::app::ui {
 
@@ -152,6 +153,19 @@ void spinner(float radius, ImU32 colour) {
 void push_index(std::size_t index) {
     const char* bytes = reinterpret_cast<const char*>(&index);
     ImGui::PushID(bytes, bytes + sizeof index);
+}
+
+void boxed_text(std::string_view text, ImVec2 size, bool hover_full) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(size);
+    if (hover_full) hover_text(text);
+    const float pad = ImGui::GetStyle().FramePadding.x;
+    const float y = at.y + (size.y - ImGui::GetTextLineHeight()) * 0.5f;
+    // The clip reaches the box's bottom: a glyph that passes the line's
+    // height is not cut.
+    const ImVec2 min(at.x + pad, y);
+    const ImVec2 max(at.x + size.x - pad, at.y + size.y);
+    ellipsis_text(ImGui::GetWindowDrawList(), min, max, max.x, text);
 }
 
 }  // namespace brisnel::app::ui

@@ -34,6 +34,11 @@ TextItem text(std::string_view text, const TextLook& look = {}, float max_width 
 // Shows `text` as the hover text of the last item while it is hovered.
 void hover_text(std::string_view text);
 
+// A text in a box of the given size at the cursor, on one line, cut off
+// with an ellipsis at the box's right edge; with `hover_full` the whole
+// text shows on hover.
+void boxed_text(std::string_view text, ImVec2 size, bool hover_full);
+
 // Starts the next line exactly `points` below the last one, in place of
 // the item spacing.
 void gap(float points);
