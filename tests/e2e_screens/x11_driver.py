@@ -226,7 +226,16 @@ class Brisnel:
         On a loaded machine a click now and then reaches no frame, so one that
         shows nothing within `seconds` is given again. Only for clicks that
         open something, where a second click is harmless while nothing shows."""
-        for _ in range(tries):
+        for attempt in range(tries):
+            if attempt:
+                # What the last click opened may wait for a frame that no
+                # event brought: a small move of the pointer brings frames
+                # before another click could close it again.
+                run("xdotool", "mousemove", "--window", self.wid, str(x + 1), str(y + 1))
+                time.sleep(0.3)
+                image = self.shot()
+                if check(image):
+                    return image
             self.click(x, y)
             end = time.monotonic() + seconds
             while time.monotonic() < end:
