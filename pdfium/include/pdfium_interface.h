@@ -20,15 +20,14 @@
 #ifndef BRISNEL_PDFIUM_INTERFACE_H
 #define BRISNEL_PDFIUM_INTERFACE_H
 
-#if defined(_WIN32) && !defined(_WIN64)
-#define FPDF_CALLCONV __stdcall
-#else
+/* The build defines these where the system wants them otherwise: a Windows
+ * DLL exports its functions by __declspec(dllexport), and 32-bit Windows
+ * would call them __stdcall (64-bit Windows has one convention). */
+#ifndef FPDF_CALLCONV
 #define FPDF_CALLCONV
 #endif
 
-#if defined(_WIN32)
-#define FPDF_EXPORT
-#else
+#ifndef FPDF_EXPORT
 #define FPDF_EXPORT __attribute__((visibility("default")))
 #endif
 

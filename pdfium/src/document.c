@@ -156,7 +156,7 @@ static int file_get_block(void* param, unsigned long position,
 FPDF_DOCUMENT FPDF_LoadDocument(FPDF_STRING file_path,
                                 FPDF_BYTESTRING password) {
   file_param* param = file_path ? malloc(sizeof *param) : NULL;
-  if (param) param->file = fopen(file_path, "rb");
+  if (param) param->file = pdfium_open_file(file_path);
   off_t length = -1;
   if (param && param->file && fseeko(param->file, 0, SEEK_END) == 0)
     length = ftello(param->file);

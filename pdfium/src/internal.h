@@ -25,6 +25,10 @@ extern long pdfium_live_objects;
 
 void pdfium_set_last_error(unsigned long code);
 
+/* Opens a file for reading by its UTF-8 path, as FPDF_LoadDocument is
+ * given it (file_posix.c, file_windows.c: one of them is built). */
+FILE* pdfium_open_file(const char* path);
+
 struct fpdf_document_t__ {
   pdf_document* doc;
   int refs; /* the open document itself plus one per loaded page */

@@ -48,7 +48,7 @@ namespace {
 // A name ending in ".brisnel.json" (ASCII letters in any case), or the
 // extension csv or tsv: files for the settings manager.
 bool for_manager(const std::filesystem::path& path) {
-    std::string text = lossy_utf8(path.string());
+    std::string text = lossy_utf8(platform::path_to_utf8(path));
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }

@@ -14,6 +14,7 @@
 #include "app/ui/tool.hpp"
 #include "app/ui/toolkit.hpp"
 #include "app/view_rules.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::app {
 
@@ -145,7 +146,7 @@ LineResult document_line(Doc& doc, std::size_t index, bool current, float width,
     const float room = std::max(1.0f, x + name_w - name_x - 4.0f);
     const ui::TextItem shown = ui::text(name, {.bold = true}, room, ImGui::GetID("##name"));
     if (shown.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    ui::hover_text(doc.path.string());
+    ui::hover_text(platform::path_to_utf8(doc.path));
     result.chosen = shown.clicked;
     x += name_w;
 

@@ -7,6 +7,7 @@
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/text.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::app {
 
@@ -29,7 +30,7 @@ void about(const store::Store* store) {
     paragraph("無料プレビュー版   0.19.0-preview.2");
     paragraph("PDF・画像から表や明細を読み取り、TSV、CSV、Excelに出力できます。");
     paragraph("処理は端末内で完結します。読取結果と手修正は端末に保存されます。");
-    if (store) paragraph(store->path().string(), colour::muted);
+    if (store) paragraph(platform::path_to_utf8(store->path()), colour::muted);
 }
 
 void help() {

@@ -11,6 +11,7 @@
 #include "pdf/client.hpp"
 #include "pdf/preview.hpp"
 #include "pdf/stamp.hpp"
+#include "platform/files.hpp"
 #include "platform/process.hpp"
 
 namespace brisnel::app {
@@ -53,7 +54,7 @@ struct File {
 };
 
 Status hash_file(const std::filesystem::path& path, Hasher& hasher) {
-    File file{std::fopen(path.c_str(), "rb")};
+    File file{platform::open_file(path, "rb")};
     if (!file.handle) return fail(platform::os_error(errno).message);
     std::vector<std::byte> buffer(1 << 16);
     for (;;) {

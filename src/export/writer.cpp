@@ -10,6 +10,7 @@
 #include "export/cp932.hpp"
 #include "core/text.hpp"
 #include "platform/file_move.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::export_ {
 
@@ -185,7 +186,7 @@ struct WorkbookFree {
 };
 
 Status write_workbook(platform::TempFile& file, const Sequence& rows, bool header) {
-    std::unique_ptr<lxw_workbook, WorkbookFree> wb(workbook_new(file.path().c_str()));
+    std::unique_ptr<lxw_workbook, WorkbookFree> wb(workbook_new(platform::path_to_utf8(file.path()).c_str()));
     if (!wb) return fail(writer_error(LXW_ERROR_MEMORY_MALLOC_FAILED));
     lxw_worksheet* sheet = workbook_add_worksheet(wb.get(), kSheetName);
     if (!sheet) return fail(writer_error(LXW_ERROR_MEMORY_MALLOC_FAILED));
@@ -239,7 +240,7 @@ Status write_workbook(platform::TempFile& file, const Sequence& rows, bool heade
 }
 
 bool extension_is(const std::filesystem::path& path, const char* wanted) {
-    const std::string ext = path.filename().extension().string();
+    const std::string ext = platform::path_to_utf8(path.filename().extension());
     if (ext.size() < 2) return false;
     const std::string_view have = std::string_view(ext).substr(1);
     const std::string_view want = wanted;

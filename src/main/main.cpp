@@ -1,8 +1,6 @@
 // brisnel: the windowed application, and also its own PDF page worker and
 // column worker, chosen by the first argument.
 
-#include <csignal>
-#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -10,6 +8,9 @@
 
 #include "main/roles.hpp"
 #include "main/window.hpp"
+#include "platform/files.hpp"
+#include "platform/platform.hpp"
+#include "platform/process.hpp"
 #include "workers/column.hpp"
 #include "workers/page.hpp"
 
@@ -34,18 +35,14 @@ brisnel::Status run(brisnel::main::Role role) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef SIGPIPE
     // A parent that stops reading must show up as a write error, not end the
     // process without a word.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    brisnel::platform::ignore_sigpipe();
+    const std::vector<std::string> args = brisnel::platform::arguments(argc, argv);
     auto role = brisnel::main::parse_command_line(args);
     const brisnel::Status status = role ? run(std::move(*role)) : brisnel::Status(std::unexpected(role.error()));
     if (!status) {
-        const std::string text = status.error().report();
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fflush(stderr);
+        (void)brisnel::platform::write_standard_error(status.error().report());
         return 1;
     }
     return 0;

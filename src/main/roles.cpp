@@ -2,6 +2,7 @@
 
 #include "core/integer.hpp"
 #include "core/text.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::main {
 
@@ -27,7 +28,7 @@ Result<Role> parse_command_line(std::span<const std::string> args) {
         if (!document) return fail("原稿が必要です");
         auto page = page_index(arg_at(args, 2));
         if (!page) return fail(page.error());
-        PdfWorkerRole role{std::filesystem::path(*document), *page};
+        PdfWorkerRole role{platform::path_from_utf8(*document), *page};
         for (std::size_t i = 3; i < args.size(); ++i) {
             if (args[i] == "--image-only") role.rows = false;
             else if (args[i] == "--text-only") role.text_only = true;
@@ -39,11 +40,11 @@ Result<Role> parse_command_line(std::span<const std::string> args) {
         const std::string* document = arg_at(args, 1);
         auto page = page_index(arg_at(args, 2));
         if (!page) return fail(page.error());
-        return ColumnWorkerRole{document ? std::filesystem::path(*document) : std::filesystem::path(), *page};
+        return ColumnWorkerRole{document ? platform::path_from_utf8(*document) : std::filesystem::path(), *page};
     }
     WindowRole role;
     role.paths.reserve(args.size());
-    for (const auto& a : args) role.paths.emplace_back(a);
+    for (const auto& a : args) role.paths.push_back(platform::path_from_utf8(a));
     return role;
 }
 

@@ -23,6 +23,7 @@
 #include "main/keys.hpp"
 #include "main/picture.hpp"
 #include "main/style.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::main {
 
@@ -229,7 +230,7 @@ private:
         if (!names) return;
         for (int i = 0; i < count; ++i) {
             // An item without a path is skipped.
-            if (names[i] && *names[i]) g_window->dropped_.emplace_back(std::filesystem::path(names[i]));
+            if (names[i] && *names[i]) g_window->dropped_.emplace_back(platform::path_from_utf8(names[i]));
         }
         glfwPostEmptyEvent();
     }

@@ -19,7 +19,7 @@ Result<platform::Command> command() {
 }
 
 std::vector<std::string> worker_args(const PageRequest& request) {
-    std::vector<std::string> args{"--pdf-worker", request.document.string(), std::to_string(request.page)};
+    std::vector<std::string> args{"--pdf-worker", platform::path_to_utf8(request.document), std::to_string(request.page)};
     if (request.text_only) args.emplace_back("--text-only");
     if (!request.rows) args.emplace_back("--image-only");
     if (request.ocr) args.emplace_back("--ocr");

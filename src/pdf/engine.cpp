@@ -1,15 +1,12 @@
 #include "pdf/engine.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
-#include "platform/process.hpp"
+#include "platform/files.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::pdf {
 
@@ -38,10 +35,10 @@ Result<Engine> engine() {
     if (!exe) return fail(exe.error());
     fs::path file;
     if (auto named = platform::env("BRISNEL_PDFIUM")) {
+        file = platform::path_from_utf8(*named);
         // A bare name would send the loader searching the system's folders.
-        if (!fs::path(*named).is_absolute())
+        if (!file.is_absolute())
             return fail(Error(kPdfiumLoad).caused_by("BRISNEL_PDFIUM は絶対パスで指定してください: " + *named));
-        file = *named;
     } else {
         file = exe->parent_path() / (std::string("pdfium") + platform::library_extension());
     }
@@ -54,7 +51,7 @@ Result<Engine> engine() {
     e.api_.name = reinterpret_cast<decltype(&::name)>(e.library_.symbol(#name));                      \
     if (!e.api_.name)                                                                                 \
         return fail(Error(kPdfiumLoad).caused_by(std::string("function " #name " not found in ") + \
-                                                 file.string()));
+                                                 platform::path_to_utf8(file)));
     BRISNEL_PDFIUM_FUNCTIONS(BRISNEL_PDFIUM_RESOLVE)
 #undef BRISNEL_PDFIUM_RESOLVE
     e.call(&Api::FPDF_InitLibrary);
@@ -87,21 +84,10 @@ std::string last_error_text(unsigned long code) {
 
 // The open file the library reads blocks from while the document is open.
 struct Document::File {
-    int fd = -1;
+    platform::InputFile input;
     FPDF_FILEACCESS access{};
-    ~File() {
-        if (fd >= 0) ::close(fd);
-    }
     static int read_block(void* param, unsigned long position, unsigned char* buffer, unsigned long size) {
-        auto* self = static_cast<File*>(param);
-        unsigned long done = 0;
-        while (done < size) {
-            ssize_t got = ::pread(self->fd, buffer + done, size - done, static_cast<off_t>(position + done));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return 0;
-            done += static_cast<unsigned long>(got);
-        }
-        return 1;
+        return static_cast<File*>(param)->input.read_at(position, buffer, size) ? 1 : 0;
     }
 };
 
@@ -122,11 +108,14 @@ Document::~Document() {
 Result<Document> Document::open(const Engine& engine, const fs::path& path) {
     Document d(engine);
     d.file_ = std::make_unique<File>();
-    d.file_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (d.file_->fd < 0) return fail(platform::os_error(errno));
-    struct stat info {};
-    if (::fstat(d.file_->fd, &info) != 0) return fail(platform::os_error(errno));
-    d.file_->access.m_FileLen = static_cast<unsigned long>(info.st_size);
+    auto input = platform::InputFile::open(path);
+    if (!input) return fail(input.error());
+    // PDFium counts a file's bytes in an unsigned long, which has 32 bits on
+    // Windows: a longer file would be read as a shorter one.
+    if (input->length() > std::numeric_limits<unsigned long>::max())
+        return fail("file too long for PDFium to read (4 GiB or more)");
+    d.file_->input = std::move(*input);
+    d.file_->access.m_FileLen = static_cast<unsigned long>(d.file_->input.length());
     d.file_->access.m_GetBlock = &File::read_block;
     d.file_->access.m_Param = d.file_.get();
 

@@ -33,11 +33,12 @@ public:
                                                                    const std::string& file_name) = 0;
 };
 
-// The desktop's own dialogs (GTK 3, through the desktop portal where there
-// is one). Each call is modal and blocks the calling thread until the user
-// answers; call them from the interface thread only. The toolkit is set up
-// on the first call, never before; when it cannot be (no display), every
-// call fails with kNoDialogMessage.
+// The desktop's own dialogs: GTK 3 on Linux (through the desktop portal
+// where there is one), the shell's IFileOpenDialog and IFileSaveDialog on
+// Windows. Each call is modal and blocks the calling thread until the user
+// answers; call them from the interface thread only. The toolkit (GTK, or
+// COM) is set up on the first call, never before; when it cannot be (no
+// display), every call fails with kNoDialogMessage.
 Dialogs& native_dialogs();
 
 // A stand-in for tests: hands out the answers it is given, in order, and

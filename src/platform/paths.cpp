@@ -34,8 +34,8 @@ struct Components {
 
 Components components(const fs::path& path) {
     Components out;
-    std::string text = path.string();
-    out.prefix = path.root_name().string();
+    std::string text = path_to_utf8(path);
+    out.prefix = path_to_utf8(path.root_name());
     std::string_view rest(text);
     rest.remove_prefix(std::min(out.prefix.size(), rest.size()));
     if (!rest.empty() && kSeparators.find(rest.front()) != std::string_view::npos) out.root = true;

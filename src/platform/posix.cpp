@@ -4,9 +4,8 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -36,11 +35,30 @@ Error os_error(int code) {
     return Error(std::error_code(code, std::generic_category()).message() + text);
 }
 
+std::vector<std::string> arguments(int argc, char** argv) {
+    if (argc <= 0 || !argv) return {};
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 std::optional<std::string> env(const char* name) {
     const char* v = std::getenv(name);
     if (!v) return std::nullopt;
     return std::string(v);
 }
+
+Status set_env(const char* name, const std::string& value) {
+    if (::setenv(name, value.c_str(), 1) != 0) return fail(os_error(errno));
+    return {};
+}
+
+Status unset_env(const char* name) {
+    if (::unsetenv(name) != 0) return fail(os_error(errno));
+    return {};
+}
+
+std::string path_to_utf8(const fs::path& path) { return path.native(); }
+
+fs::path path_from_utf8(std::string_view text) { return fs::path(std::string(text)); }
 
 Status random_bytes(std::span<std::uint8_t> out) {
     while (!out.empty()) {
@@ -56,6 +74,8 @@ Status random_bytes(std::span<std::uint8_t> out) {
 }
 
 const char* library_extension() { return ".so"; }
+
+const char* executable_extension() { return ""; }
 
 Library::Library(Library&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
 

@@ -41,10 +41,11 @@ struct Command {
     // for as long as it runs. A child that outlives it is killed (a stopped
     // one too) and the output says so.
     std::optional<std::chrono::milliseconds> time_limit;
-    // The child leads a process group of its own, which the children it
-    // starts join unless they are given groups of their own; the time limit
-    // then ends the whole group. Otherwise the child stays in this process's
-    // group and the time limit ends the child alone.
+    // The child leads a process group of its own (on Windows a job object
+    // of its own), which the children it starts join unless they are given
+    // groups of their own; the time limit then ends the whole group.
+    // Otherwise the child stays in this process's group and the time limit
+    // ends the child alone.
     bool own_group = false;
 
     Command& arg(std::string a) {
@@ -53,7 +54,8 @@ struct Command {
     }
 };
 
-// How a child ended.
+// How a child ended. Windows has no signals: a child it kills at the time
+// limit ends with exit code 1460 (ERROR_TIMEOUT).
 struct Exit {
     bool signaled = false;
     int code = 0;    // exit status when not signaled

@@ -1,8 +1,5 @@
 #include "workers/column.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "core/integer.hpp"
@@ -10,6 +7,7 @@
 #include "pdf/ocr/image.hpp"
 #include "pdf/ocr/invoke.hpp"
 #include "pdf/render.hpp"
+#include "platform/files.hpp"
 #include "platform/platform.hpp"
 
 namespace brisnel::workers {
@@ -29,26 +27,13 @@ Result<std::string> read_request() {
     text.resize(kMaxRequestBytes);
     std::size_t filled = 0;
     while (filled < kMaxRequestBytes) {
-        const ssize_t n = ::read(0, text.data() + filled, kMaxRequestBytes - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(platform::os_error(errno));
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
+        auto n = platform::read_standard_input(text.data() + filled, kMaxRequestBytes - filled);
+        if (!n) return fail(n.error());
+        if (*n == 0) break;
+        filled += *n;
     }
     text.resize(filled);
     return text;
-}
-
-Status write_all(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(1, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(platform::os_error(n < 0 ? errno : EIO));
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
 }
 
 Result<std::string> engine_output(const fs::path& document, std::uint16_t page, const std::vector<Area>& areas) {
@@ -101,7 +86,7 @@ Status column_worker(const fs::path& document, std::uint16_t page) {
     if (!readings) return fail(readings.error());
     auto answer = pdf::ocr::readings_json(*readings);
     if (!answer) return fail(answer.error());
-    return write_all(*answer);
+    return platform::write_standard_output(*answer);
 }
 
 }  // namespace brisnel::workers

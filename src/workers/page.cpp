@@ -1,8 +1,5 @@
 #include "workers/page.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,6 +13,7 @@
 #include "pdf/ocr/page.hpp"
 #include "pdf/preview.hpp"
 #include "pdf/stamp.hpp"
+#include "platform/files.hpp"
 #include "platform/process.hpp"
 
 namespace brisnel::workers {
@@ -137,16 +135,6 @@ Result<Page> read_pdf(const pdf::PageRequest& request) {
     return out;
 }
 
-Status write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return fail(platform::os_error(put < 0 ? errno : EIO));
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return {};
-}
-
 }  // namespace
 
 Result<std::string> answer_head(const Page& page) {
@@ -161,11 +149,12 @@ Result<std::string> answer_head(const Page& page) {
     return head;
 }
 
-Status write_answer(const Page& page, int fd) {
+Status write_answer(const Page& page) {
     auto head = answer_head(page);
     if (!head) return fail(head.error());
-    if (auto s = write_all(fd, *head); !s) return s;
-    return write_all(fd, std::string_view(reinterpret_cast<const char*>(page.pixels.data()), page.pixels.size()));
+    if (auto s = platform::write_standard_output(*head); !s) return s;
+    return platform::write_standard_output(
+        std::string_view(reinterpret_cast<const char*>(page.pixels.data()), page.pixels.size()));
 }
 
 Result<Page> read_requested(const pdf::PageRequest& request) {
@@ -176,7 +165,7 @@ Status page_worker(const pdf::PageRequest& request) {
     platform::ignore_sigpipe();
     Result<Page> read = read_requested(request);
     if (!read) return fail(read.error());
-    return write_answer(*read, STDOUT_FILENO);
+    return write_answer(*read);
 }
 
 }  // namespace brisnel::workers

@@ -27,9 +27,9 @@ Result<pdf::Page> read_requested(const pdf::PageRequest& request);
 // White_Space character.
 bool text_layer_skips(unsigned int code);
 
-// The answer's length field and JSON, and the whole answer written to a
-// file descriptor.
+// The answer's length field and JSON, and the whole answer written to
+// standard output.
 Result<std::string> answer_head(const pdf::Page& page);
-Status write_answer(const pdf::Page& page, int fd);
+Status write_answer(const pdf::Page& page);
 
 }  // namespace brisnel::workers

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     Bundled, Samples,
     ::testing::Values(Sample{"music.pdf", {"No.", "作品コード", "作品名", "利用区分", "利用数", "分配率", "分配額"}, "楽曲"},
                       Sample{"monthly.pdf", {"日付", "伝票番号", "品番", "品名", "数量", "単価", "金額", "備考"}, "商品"}),
-    [](const auto& info) { return std::string(fs::path(info.param.file).stem()); });
+    [](const auto& info) { return fs::path(info.param.file).stem().string(); });
 
 }  // namespace
 }  // namespace brisnel::analysis

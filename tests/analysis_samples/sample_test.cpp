@@ -1,12 +1,11 @@
 #include "analysis/samples/sample.hpp"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 
+#include "special_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace brisnel::analysis::samples {
@@ -256,8 +255,8 @@ TEST_F(SampleRead, HeaderGuessedFromHalfTheColumns) {
 }
 
 TEST_F(SampleRead, PipesFoldersAndMissingFilesAreRefusedAtOnce) {
-    const auto fifo = dir_.path() / "pipe.csv";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto fifo = brisnel::testing::special_file(dir_.path(), "pipe.csv");
+    ASSERT_FALSE(fifo.empty());
     const auto start = std::chrono::steady_clock::now();
     for (const auto& path : {fifo, dir_.path()}) {
         auto sample = Sample::read(path, {});

@@ -18,6 +18,7 @@
 #include "core/text.hpp"
 #include "headless.hpp"
 #include "main/fonts.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::app::testing {
 
@@ -43,7 +44,7 @@ inline ImFontAtlas* japanese_atlas() {
         for (const std::filesystem::path& file : main::japanese_font_files()) {
             std::error_code error;
             if (!std::filesystem::is_regular_file(file, error)) continue;
-            if (a->AddFontFromFileTTF(file.c_str(), 14.0f, nullptr, ranges.Data)) break;
+            if (a->AddFontFromFileTTF(platform::path_to_utf8(file).c_str(), 14.0f, nullptr, ranges.Data)) break;
         }
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;

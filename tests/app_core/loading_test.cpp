@@ -9,6 +9,7 @@
 
 #include "fakes.hpp"
 #include "pdf/client.hpp"
+#include "support/system.hpp"
 #include "table/sheet.hpp"
 
 namespace brisnel::app::testing {
@@ -40,7 +41,11 @@ TEST(Identify, HashEqualsB3sumAndKeysFollowIt) {
 
     auto identity = identify(file);
     ASSERT_TRUE(identity) << identity.error().message;
-    EXPECT_EQ(identity->hash, run_b3sum(file));
+    // A Windows build cannot run the building machine's b3sum; it compares
+    // with the digest b3sum gives for these bytes.
+    EXPECT_EQ(identity->hash, brisnel::testing::kWindows
+                                  ? "04561af41fb6b10980f588432e3120f7f9ac725c46337e97d46a7346242164e2"
+                                  : run_b3sum(file));
     EXPECT_EQ(identity->stamp.length, bytes.size());
 
     const SourceKey plain = source_key(identity->hash, false);

@@ -6,23 +6,29 @@
 #include "app/doc.hpp"
 #include "fakes.hpp"
 #include "platform/platform.hpp"
+#include "support/system.hpp"
 
 namespace brisnel::app::testing {
 namespace {
 
 TEST(Paths, DisplayName) {
     struct Case {
-        const char* path;
+        std::filesystem::path path;
         bool ocr;
         std::string name;
     };
+    // A name that is no text: a byte that starts no UTF-8 character, or on
+    // Windows a surrogate without its pair.
+    const std::filesystem::path invalid = brisnel::testing::kWindows ? std::filesystem::path(L"/tmp/\xD800.pdf")
+                                                                     : std::filesystem::path("/tmp/\xff.pdf");
     const Case cases[] = {
-        {"/tmp/請求書/statement.pdf", false, "statement.pdf"},
-        {"/tmp/請求書/statement.pdf", true, "[OCR] statement.pdf"},
+        {platform::path_from_utf8("/tmp/請求書/statement.pdf"), false, "statement.pdf"},
+        {platform::path_from_utf8("/tmp/請求書/statement.pdf"), true, "[OCR] statement.pdf"},
+        {platform::path_from_utf8("/tmp/請求書.pdf"), false, "請求書.pdf"},
         {"/", false, ""},
         {"/", true, "[OCR] "},
         {"docs/..", false, ""},
-        {"/tmp/\xff.pdf", false, "\xEF\xBF\xBD.pdf"},  // invalid text shows as U+FFFD
+        {invalid, false, "\xEF\xBF\xBD.pdf"},  // invalid text shows as U+FFFD
     };
     for (const Case& c : cases) EXPECT_EQ(Doc(c.path, c.ocr).name(), c.name) << c.path;
 }

@@ -10,6 +10,7 @@
 #include "analysis/profiles/bundle.hpp"
 #include "app/calibration/editor.hpp"
 #include "headless.hpp"
+#include "platform/platform.hpp"
 #include "support/temp_dir.hpp"
 
 namespace brisnel::app::calibration {
@@ -62,7 +63,7 @@ protected:
         const auto log = folder_.path() / "list.txt";
         ui_.frame(
             [&] {
-                ImGui::LogToFile(-1, log.c_str());
+                ImGui::LogToFile(-1, platform::path_to_utf8(log).c_str());
                 ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, ImGui::GetID("##grids")));
                 editor.show(doc, Image{nullptr, 800.0f, 1100.0f}, slot);
             },

@@ -1,13 +1,13 @@
 // The editor's save and removal against a work store in a fresh folder.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
 
 #include "app/calibration/editor.hpp"
 #include "support/catalogues.hpp"
+#include "support/temp_dir.hpp"
 
 namespace brisnel::app::calibration {
 
@@ -37,9 +37,6 @@ const Bounds kOther{page_units(0.25), page_units(0.5), {20000, 40000}};
 class AppEditorSave : public ::testing::Test {
 public:
     AppEditorSave() {
-        std::string pattern = (fs::temp_directory_path() / "brisnel-editor-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        dir_ = pattern;
         reopen();
         // A document of five pages on its third, with a saved work.
         doc.pages = 5;
@@ -53,11 +50,8 @@ public:
         editor = Editor::new_(doc.sheets.at(2), 2, std::nullopt, slot);
         editor.bounds = kGrid;
     }
-    ~AppEditorSave() override {
-        slot = fail(Error());
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    // The store is closed before its folder goes.
+    ~AppEditorSave() override { slot = fail(Error()); }
 
     void reopen() {
         slot = fail(Error());
@@ -82,7 +76,8 @@ public:
         return done ? std::string() : done.error().message;
     }
 
-    fs::path dir_;
+    brisnel::testing::TempDir temp_{"brisnel-editor"};
+    const fs::path& dir_ = temp_.path();
     StoreSlot slot = fail(Error());
     Doc doc;
     Editor editor;

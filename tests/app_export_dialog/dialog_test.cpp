@@ -1,7 +1,6 @@
 // The export window's state: what it exports, its guards and its save.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <thread>
 
 #include "app/export/dialog.hpp"
+#include "support/temp_dir.hpp"
 
 namespace brisnel::app::export_ {
 
@@ -139,18 +139,12 @@ Poll finish(Dialog& d, std::string& status) {
 class AppExportDialogSave : public ::testing::Test {
 protected:
     AppExportDialogSave() {
-        std::string pattern = (fs::temp_directory_path() / "brisnel-export-dialog-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        dir_ = pattern;
         services.dialogs = &dialogs;
         services.repaint = [this] { ++repaints; };
     }
-    ~AppExportDialogSave() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
-    fs::path dir_;
+    brisnel::testing::TempDir temp_{"brisnel-export-dialog"};
+    const fs::path& dir_ = temp_.path();
     platform::FakeDialogs dialogs;
     Services services;
     int repaints = 0;

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include "app/settings/manager.hpp"
+#include "special_file.hpp"
 #include "support/catalogues.hpp"
 #include "support/work_store.hpp"
 
@@ -110,7 +109,8 @@ TEST_F(AppSettingsPreview, BundleFileFailures) {
 TEST_F(AppSettingsPreview, RoutingOfFilesHandedIn) {
     const std::string valid = testing::kCatalog;
     const std::string not_a_file = "設定ファイルを指定してください";
-    ASSERT_EQ(::mkfifo((dir_ / "pipe.brisnel.json").c_str(), 0600), 0);
+    const auto pipe = brisnel::testing::special_file(dir_, "pipe.brisnel.json");
+    ASSERT_FALSE(pipe.empty());
     std::filesystem::create_directory(dir_ / "folder.brisnel.json");
     const std::size_t limit = 4 * 1024 * 1024;
     struct Case {
@@ -125,7 +125,7 @@ TEST_F(AppSettingsPreview, RoutingOfFilesHandedIn) {
         {file("x.brisnel.json", valid), "", false, true},
         {file("noextension", valid), "", false, true},
         {dir_ / "folder.brisnel.json", not_a_file},
-        {dir_ / "pipe.brisnel.json", not_a_file},
+        {pipe, not_a_file},
         {file("full.brisnel.json", valid + std::string(limit - valid.size(), ' ')), "", false, true},
         {file("over.brisnel.json", valid + std::string(limit + 1 - valid.size(), ' ')), "4 MiB を超える設定ファイルです"},
         {file("pairs.brisnel.json", R"({"schema":1,"profiles":[],"pairs":[{"read":"a","write":"b","values":{}}]})"),

@@ -72,7 +72,12 @@ public:
         if (log) ImGui::LogFinish();
         ImGui::End();
         ImGui::Render();
-        return logged;
+        // The toolkit ends logged lines with CR LF on Windows; the tests
+        // read them in one form.
+        std::string lines;
+        for (std::size_t i = 0; i < logged.size(); ++i)
+            if (!(logged[i] == '\r' && i + 1 < logged.size() && logged[i + 1] == '\n')) lines += logged[i];
+        return lines;
     }
 
     static ImGuiIO& io() { return ImGui::GetIO(); }

@@ -2,7 +2,6 @@
 // about contents, laid out in a toolkit context without a window.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -17,7 +16,9 @@
 #include "app/view_rules.hpp"
 #include "headless.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/platform.hpp"
 #include "store/store.hpp"
+#include "support/temp_dir.hpp"
 
 namespace brisnel::app::testing {
 
@@ -300,13 +301,12 @@ TEST(Help, HelpSectionsAboutTextsAndTheDatabasePathOnlyWithAStore) {
     }
     EXPECT_EQ(text.find("work.sqlite3"), std::string::npos);
 
-    std::string folder = (fs::temp_directory_path() / "brisnel-views-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const brisnel::testing::TempDir folder("brisnel-views");
     {
-        auto store = store::Store::open(fs::path(folder) / "work.sqlite3");
+        auto store = store::Store::open(folder.path() / "work.sqlite3");
         ASSERT_TRUE(store) << store.error().message;
         text = ui.frame([&] { draw_help(Modal::About, icon, &*store); });
-        EXPECT_NE(text.find((fs::path(folder) / "work.sqlite3").string()), std::string::npos);
+        EXPECT_NE(text.find(platform::path_to_utf8(folder.path() / "work.sqlite3")), std::string::npos);
         EXPECT_EQ(text.find("1   原稿を開く"), std::string::npos);
 
         // "閉じる" is the one accent shape; a click asks to close.
@@ -314,7 +314,6 @@ TEST(Help, HelpSectionsAboutTextsAndTheDatabasePathOnlyWithAStore) {
         click(ui, centre(button), [&] { close = close || draw_help(Modal::About, icon, &*store); });
         EXPECT_TRUE(close);
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

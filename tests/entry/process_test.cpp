@@ -3,29 +3,42 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "child.hpp"
+#include "platform/platform.hpp"
+#include "platform/process.hpp"
+#include "support/env.hpp"
+#include "support/system.hpp"
 
 namespace brisnel::test {
 namespace {
 
-using namespace std::chrono_literals;
-
 struct Outcome {
-    std::optional<int> status;
+    std::optional<int> status;  // none when the process did not end by exiting
     std::string out, err;
 };
 
+// Runs brisnel with the arguments and its standard input on the null
+// device; the variables named in `unset` are left out of its environment.
 Outcome run(std::vector<std::string> args, const std::set<std::string>& unset = {}) {
-    args.insert(args.begin(), BRISNEL_EXE);
-    Child child(args, unset);
+    std::vector<std::unique_ptr<brisnel::testing::ScopedEnv>> removed;
+    for (const std::string& name : unset)
+        removed.push_back(std::make_unique<brisnel::testing::ScopedEnv>(name.c_str(), std::nullopt));
+    platform::Command command;
+    command.program = platform::path_from_utf8(BRISNEL_EXE);
+    command.args = std::move(args);
+    command.input = platform::Stream::Null;
+    auto done = platform::run(command);
+    EXPECT_TRUE(done) << (done ? "" : done.error().joined());
     Outcome o;
-    o.status = child.wait(30s);
-    o.out = child.out;
-    o.err = child.err;
+    if (!done) return o;
+    if (!done->status.signaled) o.status = done->status.code;
+    o.out = done->out;
+    o.err = done->err;
     return o;
 }
 
@@ -53,6 +66,7 @@ TEST(ProcessTest, WorkerCommandLineFailuresEndWithTheirSentenceAndStatusOne) {
 // follows "Error: ". A first argument that only resembles a worker option
 // takes the same road, since it is a document path of the window.
 TEST(ProcessTest, WindowWithoutDisplayFailsWithTheToolkitText) {
+    if (brisnel::testing::kWindows) GTEST_SKIP() << "a Windows desktop has no display variable to take away";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, std::vector<std::string>{"--PDF-worker", "x.pdf", "0"}}) {
         const Outcome o = run(args, {"DISPLAY", "WAYLAND_DISPLAY"});

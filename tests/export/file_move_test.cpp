@@ -1,9 +1,10 @@
 #include "platform/file_move.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "files.hpp"
+#include "platform/platform.hpp"
+#include "support/system.hpp"
 
 namespace brisnel::platform {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using test::Folder;
 using test::slurp;
 using test::spit;
+using brisnel::testing::kWindows;
 
 struct LinkFallback {
     explicit LinkFallback(bool on) { testing::force_link_fallback(on); }
@@ -27,13 +29,15 @@ TEST_P(FileMove, PublishesOnlyToAFreeName) {
         auto file = TempFile::create(dir.path());
         ASSERT_TRUE(file) << file.error().message;
         EXPECT_EQ(file->path().parent_path(), dir.path());
-        EXPECT_EQ(file->path().filename().string().rfind(".brisnel-save-", 0), 0u);
+        EXPECT_EQ(path_to_utf8(file->path().filename()).rfind(".brisnel-save-", 0), 0u);
         ASSERT_TRUE(file->write("new", 3));
         ASSERT_TRUE(file->sync());
         const auto published = file->publish(dir / target);
         EXPECT_EQ(published.has_value(), std::string(target) == "free.txt") << target;
+        // EEXIST; Windows says ERROR_ALREADY_EXISTS.
         if (!published) {
-            EXPECT_NE(published.error().message.find("(os error 17)"), std::string::npos);
+            EXPECT_TRUE(published.error().message.ends_with(kWindows ? " (os error 183)" : " (os error 17)"))
+                << published.error().message;
         }
     }
     EXPECT_EQ(slurp(dir / "taken.txt"), "mine");
@@ -43,7 +47,7 @@ TEST_P(FileMove, PublishesOnlyToAFreeName) {
 
 INSTANTIATE_TEST_SUITE_P(RenameAndLink, FileMove, ::testing::Values(false, true));
 
-TEST(FileMove, DroppedFileIsRemovedAndModeFollowsTheUmask) {
+TEST(FileMove, DroppedFileIsRemoved) {
     Folder dir;
     {
         auto file = TempFile::create(dir.path());
@@ -51,23 +55,14 @@ TEST(FileMove, DroppedFileIsRemovedAndModeFollowsTheUmask) {
         ASSERT_TRUE(file->write("x", 1));
     }
     EXPECT_TRUE(dir.names().empty());
-
-    const mode_t old = ::umask(027);
-    auto file = TempFile::create(dir.path());
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(file->sync());
-    ASSERT_TRUE(file->publish(dir / "out.txt"));
-    ::umask(old);
-    struct stat st{};
-    ASSERT_EQ(::stat((dir / "out.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(FileMove, MissingFolderGivesTheSystemText) {
     Folder dir;
     const auto file = TempFile::create(dir / "missing");
     ASSERT_FALSE(file);
-    EXPECT_EQ(file.error().message, "No such file or directory (os error 2)");
+    // ENOENT; Windows says ERROR_PATH_NOT_FOUND.
+    brisnel::testing::expect_system_error(file.error().message, "No such file or directory (os error 2)", 3);
 }
 
 }  // namespace

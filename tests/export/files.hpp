@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.hpp"
+
 namespace brisnel::test {
 
 class Folder {
@@ -26,7 +28,8 @@ public:
     // Names of everything in the folder, sorted.
     [[nodiscard]] std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(path_))
+            out.push_back(platform::path_to_utf8(e.path().filename()));
         std::sort(out.begin(), out.end());
         return out;
     }

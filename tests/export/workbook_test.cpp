@@ -1,26 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 
 #include "export/writer.hpp"
 #include "files.hpp"
+#include "support/zip.hpp"
 
 namespace brisnel::export_ {
 namespace {
 
 using test::Folder;
 
-// One member of the workbook, through the unzip program.
+// One member of the workbook.
 std::string member(const std::filesystem::path& xlsx, const char* name) {
-    const std::string command = "unzip -p '" + xlsx.string() + "' " + name;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
+    return brisnel::testing::zip_member(xlsx, name);
 }
 
 struct Book {

@@ -7,6 +7,8 @@
 
 #include "files.hpp"
 #include "platform/file_move.hpp"
+#include "platform/platform.hpp"
+#include "support/system.hpp"
 
 namespace brisnel::export_ {
 namespace {
@@ -124,7 +126,8 @@ TEST(ExportSave, MissingFolderReportsTheSystemText) {
     Folder dir;
     const Status s = save(dir / "no/such/out.csv", kTable, {.file = {Kind::csv, Encoding::utf8}, .header = true});
     ASSERT_FALSE(s);
-    EXPECT_EQ(s.error().message, "No such file or directory (os error 2)");
+    // ENOENT; Windows says ERROR_PATH_NOT_FOUND.
+    brisnel::testing::expect_system_error(s.error().message, "No such file or directory (os error 2)", 3);
 }
 
 TEST(ExportSave, NeverReplacesAnExistingFile) {
@@ -139,9 +142,10 @@ TEST(ExportSave, NeverReplacesAnExistingFile) {
             ASSERT_FALSE(s);
             EXPECT_EQ(s.error().message, "保存できません。既存ファイルと異なる名前を指定してください");
             ASSERT_EQ(s.error().causes.size(), 1u);
-            EXPECT_EQ(s.error().causes[0], "File exists (os error 17)");
+            // EEXIST; Windows says ERROR_ALREADY_EXISTS.
+            brisnel::testing::expect_system_error(s.error().causes[0], "File exists (os error 17)", 183);
             EXPECT_EQ(slurp(target), "precious");
-            EXPECT_EQ(dir.names(), std::vector<std::string>{target.filename().string()});
+            EXPECT_EQ(dir.names(), std::vector<std::string>{platform::path_to_utf8(target.filename())});
         }
     }
 }

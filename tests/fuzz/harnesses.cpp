@@ -1,7 +1,5 @@
 #include "harnesses.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +18,15 @@
 #include "pdf/ocr/area.hpp"
 #include "pdf/ocr/image.hpp"
 #include "pdf/records.hpp"
+#include "platform/platform.hpp"
 #include "protocol.hpp"
 #include "table/bounds.hpp"
 #include "table/state.hpp"
 #include "workers/column.hpp"
 #include "workers/page.hpp"
+
+#include "bytes_stream.hpp"
+#include "self.hpp"
 
 namespace brisnel::fuzz {
 
@@ -60,17 +62,6 @@ auto json_of(const T& v) {
     return v.json();
 }
 
-// An open stream over the bytes, closed when dropped; none for no bytes.
-struct Memory {
-    std::FILE* file = nullptr;
-    explicit Memory(std::string_view bytes) {
-        if (!bytes.empty()) file = ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-    }
-    ~Memory() {
-        if (file) std::fclose(file);
-    }
-};
-
 void remove_scratch();
 
 // The file the PDF harness writes its document to, one per process. The
@@ -78,12 +69,17 @@ void remove_scratch();
 // so that no engine is ever started (a page without text fails there).
 const fs::path& scratch_document() {
     static const fs::path path = [] {
-        ::setenv("BRISNEL_PDFIUM", BRISNEL_FUZZ_PDFIUM, 0);
-        ::setenv("BRISNEL_OCR_DIR", "/nonexistent/brisnel-fuzz-ocr", 1);
-        const char* tmp = std::getenv("TMPDIR");
-        std::atexit(remove_scratch);
-        return fs::path(tmp && *tmp ? tmp : "/tmp") / ("brisnel-fuzz-" + std::to_string(::getpid()) + ".pdf");
+        if (!platform::env("BRISNEL_PDFIUM")) (void)platform::set_env("BRISNEL_PDFIUM", BRISNEL_FUZZ_PDFIUM);
+        (void)platform::set_env("BRISNEL_OCR_DIR", "/nonexistent/brisnel-fuzz-ocr");
+        std::error_code ec;
+        fs::path tmp = fs::temp_directory_path(ec);
+        if (ec) tmp = ".";
+        return tmp / ("brisnel-fuzz-" + testing::process_id() + ".pdf");
     }();
+    // Registered once the path is made, so that the file is removed at exit
+    // before the path itself goes.
+    static const bool removed_at_exit = std::atexit(remove_scratch) == 0;
+    (void)removed_at_exit;
     return path;
 }
 
@@ -164,10 +160,10 @@ void column_answer(Bytes input) {
 
 void image(Bytes input) {
     if (input.size() < 2) return;
-    Memory memory(rest_of(input));
-    if (!memory.file) return;
+    testing::BytesStream memory(rest_of(input));
+    if (!memory.file()) return;
     const auto format = input[0] & 1 ? pdf::ocr::ImageFormat::Jpeg : pdf::ocr::ImageFormat::Png;
-    auto image = pdf::ocr::decode_image(memory.file, format);
+    auto image = pdf::ocr::decode_image(memory.file(), format);
     if (!image) return;
     const std::uint64_t w = image->width, h = image->height;
     if (w < 1 || h < 1 || w > pdf::ocr::kMaxImageSide || h > pdf::ocr::kMaxImageSide ||
@@ -198,15 +194,15 @@ void engine_request(Bytes input) {
     const auto invocation = engine::read_command_line(std::span<const char* const>(arguments, input[0] & 2 ? 2 : 1));
     if (!invocation.columns) fault("engine_request", "--columns was not seen");
 
-    Memory memory(request);
-    if (!memory.file) return;
-    auto header = engine::read_request(memory.file);
+    testing::BytesStream memory(request);
+    if (!memory.file()) return;
+    auto header = engine::read_request(memory.file());
     if (!header) return;
     if (!engine::header_size_valid(*header)) fault("engine_request", "a header of a bad size was taken");
     engine::Image image(header->width, header->height);
-    if (!engine::read_pixels(memory.file, image)) return;
+    if (!engine::read_pixels(memory.file(), image)) return;
     if (!(input[0] & 1)) return;
-    auto areas = engine::read_areas(memory.file);
+    auto areas = engine::read_areas(memory.file());
     if (!areas) return;
     if (areas->empty() || areas->size() > engine::max_areas) fault("engine_request", "an area count out of range");
     for (const auto& area : *areas) (void)engine::area_valid(area, image.width, image.height);

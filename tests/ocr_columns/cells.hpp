@@ -17,6 +17,7 @@
 
 #include "columns.hpp"
 #include "image.hpp"
+#include "support/links.hpp"
 #include "support/pgm.hpp"
 
 namespace brisnel::ocr_cells {
@@ -106,7 +107,7 @@ public:
     }
 };
 
-// A temporary working folder with links to the English and Japanese data;
+// A temporary working folder with the English and Japanese data;
 // the process works in it while the object lives.
 class DataFolder {
 public:
@@ -116,7 +117,7 @@ public:
         dir_ = fs::temp_directory_path() / ("brisnel-ocr-cells-" + std::to_string(getpid()));
         fs::create_directories(dir_);
         for (const char* name : {"eng.traineddata", "jpn.traineddata"}) {
-            if (!fs::exists(dir_ / name)) fs::create_symlink(fs::path(BRISNEL_TESSDATA) / name, dir_ / name);
+            if (!fs::exists(dir_ / name)) brisnel::testing::link_or_copy(fs::path(BRISNEL_TESSDATA) / name, dir_ / name);
         }
         fs::current_path(dir_);
     }

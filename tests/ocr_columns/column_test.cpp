@@ -7,6 +7,7 @@
 
 #include "cells.hpp"
 #include "columns.hpp"
+#include "support/scratch.hpp"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct Answered {
 };
 
 Answered run(const Image& image, const std::vector<AreaRecord>& areas, LineRecognizer& recognizer) {
-    std::FILE* file = std::tmpfile();
+    std::FILE* file = brisnel::testing::scratch_file();
     Answered result;
     {
         Output out(file);

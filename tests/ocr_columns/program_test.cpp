@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cells.hpp"
+#include "platform/platform.hpp"
+#include "platform/process.hpp"
+#include "support/links.hpp"
 
 namespace fs = std::filesystem;
 
@@ -53,37 +53,27 @@ struct Outcome {
 class ColumnProgram : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root_ = fs::temp_directory_path() / ("brisnel-ocr-columns-" + std::to_string(getpid()));
+        root_ = fs::temp_directory_path() / ("brisnel-ocr-columns-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "data");
         fs::create_directories(root_ / "none");
         for (const char* name : {"eng.traineddata", "jpn.traineddata"})
-            fs::create_symlink(fs::path(BRISNEL_TESSDATA) / name, root_ / "data" / name);
+            brisnel::testing::link_or_copy(fs::path(BRISNEL_TESSDATA) / name, root_ / "data" / name);
     }
     static void TearDownTestSuite() { fs::remove_all(root_); }
 
     static Outcome run(const std::string& input, const char* folder) {
-        const fs::path in_path = root_ / "request.bin", out_path = root_ / "answer.txt";
-        std::ofstream(in_path, std::ios::binary).write(input.data(), static_cast<std::streamsize>(input.size()));
-        const fs::path dir = root_ / folder;
-        pid_t pid = fork();
-        if (pid == 0) {
-            int in = open(in_path.c_str(), O_RDONLY);
-            int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = open("/dev/null", O_WRONLY);
-            if (chdir(dir.c_str()) != 0 || in < 0 || out < 0 || err < 0) _exit(100);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            unsetenv("TESSDATA_PREFIX");
-            execl(BRISNEL_OCR_PROGRAM, BRISNEL_OCR_PROGRAM, "--columns", "0", static_cast<char*>(nullptr));
-            _exit(102);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
+        brisnel::platform::Command command;
+        command.program = brisnel::platform::path_from_utf8(BRISNEL_OCR_PROGRAM);
+        command.args = {"--columns", "0"};
+        command.directory = root_ / folder;
+        command.remove_env = "TESSDATA_PREFIX";
+        command.error = brisnel::platform::Stream::Null;
+        auto done = brisnel::platform::run(command, input);
+        EXPECT_TRUE(done) << (done ? "" : done.error().joined());
+        if (!done) return {};
         Outcome o;
-        o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-        std::ifstream answer(out_path, std::ios::binary);
-        std::string all((std::istreambuf_iterator<char>(answer)), std::istreambuf_iterator<char>());
+        o.code = done->status.signaled ? 1000 + done->status.signal : done->status.code;
+        const std::string& all = done->out;
         EXPECT_TRUE(all.empty() || all.back() == '\n');
         std::istringstream lines(all);
         for (std::string line; std::getline(lines, line);) o.lines.push_back(line);

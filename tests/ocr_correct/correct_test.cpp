@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "correct.hpp"
+#include "support/scratch.hpp"
 #include "words.hpp"
 
 namespace {
@@ -81,7 +82,7 @@ private:
 };
 
 std::string written(SymbolCursor& cursor, WordCorrector& corrector, const Image& image) {
-    std::FILE* file = std::tmpfile();
+    std::FILE* file = brisnel::testing::scratch_file();
     {
         Output out(file);
         EXPECT_EQ(write_page_symbols(cursor, corrector, image, false, out), 0);

@@ -11,6 +11,7 @@
 #include "columns.hpp"
 #include "protocol.hpp"
 #include "skew.hpp"
+#include "support/scratch.hpp"
 
 using namespace brisnel::ocr_engine;
 
@@ -58,7 +59,7 @@ TEST(CommandLine, ColumnModeOnlyForTheExactWordAndSkewOnlyFromOneArgument) {
 }
 
 std::FILE* stream_of(const std::string& bytes) {
-    std::FILE* f = std::tmpfile();
+    std::FILE* f = brisnel::testing::scratch_file();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     return f;

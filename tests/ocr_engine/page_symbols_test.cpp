@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recognize.hpp"
+#include "support/scratch.hpp"
 
 using namespace brisnel::ocr_engine;
 
@@ -68,16 +69,16 @@ struct Written {
 };
 
 Written run(std::vector<Step> steps, bool grid, WordCorrector& corrector, const Image& image) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* f = open_memstream(&buffer, &size);
+    std::FILE* f = brisnel::testing::scratch_file();
     Output out(f);
     ScriptedResult cursor(std::move(steps));
     int code = write_page_symbols(cursor, corrector, image, grid, out);
     out.finish();
+    std::rewind(f);
+    Written r{code, {}};
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) r.text.append(buffer, n);
     std::fclose(f);
-    Written r{code, std::string(buffer, size)};
-    std::free(buffer);
     return r;
 }
 

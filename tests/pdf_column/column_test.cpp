@@ -9,6 +9,9 @@
 #include "core/integer.hpp"
 #include "fake_engine.hpp"
 #include "pdf/stamp.hpp"
+#include "platform/files.hpp"
+#include "platform/platform.hpp"
+#include "support/system.hpp"
 #include "workers/column.hpp"
 
 using namespace brisnel::pdf::ocr;
@@ -115,7 +118,7 @@ TEST_F(ColumnWorker, StampsBracketTheWholeExchange) {
     EXPECT_FALSE(fs::exists(dir / "args"));
 
     // The engine itself touches the document while it runs.
-    std::ofstream(dir / "touch") << page.string();
+    std::ofstream(dir / "touch", std::ios::binary) << brisnel::platform::path_to_utf8(page);
     auto during = check(page, 0, known(), {whole()});
     ASSERT_FALSE(during);
     EXPECT_EQ(during.error().message, "再読取中に原稿が変更されました");
@@ -132,9 +135,10 @@ TEST_F(ColumnWorker, OverlongRequestIsCutAndRefused) {
 // A worker whose engine hangs is killed at the client's time limit, and its
 // engine with it, since the engine runs in the worker's process group.
 TEST_F(ColumnWorker, WorkerThatOutlivesItsLimitIsKilledWithItsEngine) {
-    for (const char* command : {"sleep 30", "kill -STOP $$"}) {
+    for (const char* command : {"sleep", "stop"}) {
         hang(command);
-        auto r = check(page, 0, known(), {whole()}, std::chrono::milliseconds(500));
+        const auto limit = brisnel::testing::limit_after_start(std::chrono::milliseconds(500));
+        auto r = check(page, 0, known(), {whole()}, limit);
         ASSERT_FALSE(r) << command;
         EXPECT_EQ(r.error().message, "列の再読取が時間内に終わりませんでした") << command;
         EXPECT_TRUE(engine_ended()) << command;
@@ -143,12 +147,13 @@ TEST_F(ColumnWorker, WorkerThatOutlivesItsLimitIsKilledWithItsEngine) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--column-worker") == 0) {
-        auto page = brisnel::parse_int<std::uint16_t>(argc > 3 ? argv[3] : "");
-        brisnel::Status s = page ? brisnel::workers::column_worker(argc > 2 ? argv[2] : "", *page)
-                                 : brisnel::Status(std::unexpected(page.error()));
+        const std::vector<std::string> args = brisnel::platform::arguments(argc, argv);
+        auto page = brisnel::parse_int<std::uint16_t>(args.size() > 2 ? args[2] : "");
+        brisnel::Status s =
+            page ? brisnel::workers::column_worker(brisnel::platform::path_from_utf8(args.size() > 1 ? args[1] : ""), *page)
+                 : brisnel::Status(std::unexpected(page.error()));
         if (!s) {
-            const std::string text = s.error().report();
-            (void)!::write(2, text.data(), text.size());
+            (void)brisnel::platform::write_standard_error(s.error().report());
             return 1;
         }
         return 0;

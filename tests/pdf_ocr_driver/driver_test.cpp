@@ -1,9 +1,10 @@
 #include "pdf/ocr/invoke.hpp"
 
 #include "fake_engine.hpp"
+#include "support/links.hpp"
+#include "support/system.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -29,13 +30,13 @@ Area area(float x0, float y0, float x1, float y1, std::uint32_t mode = 0, std::o
 }  // namespace
 
 TEST_F(FakeEngineTest, PageModeRunsInTheFolderWithoutArgumentsOrTessdata) {
-    std::ofstream(dir / "answer") << "skew 10\n";
+    answer("skew 10\n");
     std::vector<std::uint8_t> px{255, 255, 255, 0, 0, 0, 0, 255, 10, 20, 30, 255};
     auto out = invoke(px, 3, 1, {});
     ASSERT_TRUE(out) << out.error().joined();
     EXPECT_EQ(*out, "skew 10\n");
     EXPECT_EQ(slurp(dir / "args"), "\n");
-    EXPECT_EQ(slurp(dir / "cwd"), fs::canonical(dir).string() + "\n");
+    EXPECT_EQ(slurp(dir / "cwd"), brisnel::platform::path_to_utf8(fs::canonical(dir)) + "\n");
     EXPECT_EQ(slurp(dir / "environment").find("TESSDATA_PREFIX"), std::string::npos);
     // Header, then grey bytes: white stays 255, black is 0, (77*10+150*20+29*30)>>8 = 18.
     EXPECT_EQ(slurp(dir / "request"), std::string("\x03\0\0\0\x01\0\0\0\xff\x00\x12", 11));
@@ -98,15 +99,15 @@ TEST_F(FakeEngineTest, FolderAndDataChecks) {
     ASSERT_FALSE(noj);
     EXPECT_EQ(noj.error().message, "ocr フォルダーに日本語・英語の認識データが必要です");
     fs::remove(dir / "jpn.traineddata");
-    fs::create_symlink(dir / "eng.traineddata", dir / "jpn.traineddata");
+    brisnel::testing::link_or_copy(dir / "eng.traineddata", dir / "jpn.traineddata");
     EXPECT_TRUE(invoke(white(1, 1), 1, 1, {}));
 
-    fs::remove(dir / "brisnel-ocr");
+    fs::remove(dir / engine_file());
     auto missing = invoke(white(1, 1), 1, 1, {});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "端末内OCRを起動できません。ocr フォルダーを確認してください");
 
-    ::setenv("BRISNEL_OCR_DIR", (dir / "absent").c_str(), 1);
+    ASSERT_TRUE(brisnel::platform::set_env("BRISNEL_OCR_DIR", brisnel::platform::path_to_utf8(dir / "absent")));
     auto absent = invoke(white(1, 1), 1, 1, {});
     ASSERT_FALSE(absent);
     EXPECT_EQ(absent.error().message, "端末内OCRのフォルダーが見つかりません。ocr フォルダーごと展開してください");
@@ -120,12 +121,15 @@ TEST_F(FakeEngineTest, ExitStatusAndOutputChecks) {
     EXPECT_EQ(three.error().message, "端末内OCRに失敗しました（exit code: 3）。認識データと空きメモリを確認してください");
 
     std::ofstream(dir / "code") << "0";
-    std::ofstream(dir / "answer") << "0 0 1 1 90 \xff\n";
+    answer("0 0 1 1 90 \xff\n");
     auto bad = invoke(white(1, 1), 1, 1, {});
     ASSERT_FALSE(bad);
     EXPECT_NE(bad.error().message.find("utf-8"), std::string::npos);
+}
 
-    std::ofstream(dir / "brisnel-ocr", std::ios::trunc) << "#!/bin/sh\nkill -9 $$\n";
+TEST_F(FakeEngineTest, AnEngineEndedBySignalIsSaidSo) {
+    if (brisnel::testing::kWindows) GTEST_SKIP() << "Windows ends processes without signals";
+    std::ofstream(dir / engine_file(), std::ios::trunc) << "#!/bin/sh\nkill -9 $$\n";
     auto killed = invoke(white(1, 1), 1, 1, {});
     ASSERT_FALSE(killed);
     EXPECT_EQ(killed.error().message, "端末内OCRに失敗しました（signal: 9）。認識データと空きメモリを確認してください");
@@ -133,8 +137,7 @@ TEST_F(FakeEngineTest, ExitStatusAndOutputChecks) {
 
 TEST_F(FakeEngineTest, AnOverlongAnswerIsRefusedNotCut) {
     // 65 MiB of symbol lines: more than any real page, never read in part.
-    std::ofstream(dir / "brisnel-ocr", std::ios::trunc)
-        << "#!/bin/sh\ncat > /dev/null\nhead -c 68157440 /dev/zero | tr '\\\\0' 'a'\n";
+    std::ofstream(dir / "flood") << "";
     auto out = invoke(white(1, 1), 1, 1, {});
     ASSERT_FALSE(out);
     EXPECT_EQ(out.error().message, "端末内OCRの出力が上限を超えています");
@@ -142,9 +145,10 @@ TEST_F(FakeEngineTest, AnOverlongAnswerIsRefusedNotCut) {
 
 // An engine that never ends, busy or stopped, is killed at the time limit.
 TEST_F(FakeEngineTest, EngineThatOutlivesItsLimitIsKilled) {
-    for (const char* command : {"sleep 30", "kill -STOP $$"}) {
+    for (const char* command : {"sleep", "stop"}) {
         hang(command);
-        auto r = invoke(white(4, 3), 4, 3, {}, std::chrono::milliseconds(300));
+        const auto limit = brisnel::testing::limit_after_start(std::chrono::milliseconds(300));
+        auto r = invoke(white(4, 3), 4, 3, {}, limit);
         ASSERT_FALSE(r) << command;
         EXPECT_EQ(r.error().message, "端末内OCRが時間内に終わりませんでした") << command;
         EXPECT_TRUE(engine_ended()) << command;

@@ -1,17 +1,20 @@
 #pragma once
-// An OCR folder whose engine is a shell script: it records how it was
-// started (arguments, working directory, environment, request, its process
-// number) and answers with the contents of "answer", exiting with the code
-// in "code"; a file "hang" holds a command it runs first (a sleep, a stop).
+// An OCR folder whose engine is a recording stand-in (fake_engine_main.cpp):
+// it records how it was started (arguments, working directory, environment,
+// request, its process number) and answers with the contents of "answer",
+// exiting with the code in "code"; a file "hang" makes it first sleep for
+// half a minute ("sleep") or stop ("stop").
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+
+#include "platform/platform.hpp"
+#include "self.hpp"
 
 inline std::string slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -20,50 +23,35 @@ inline std::string slurp(const std::filesystem::path& p) {
     return s.str();
 }
 
+// The engine's file name in the folder.
+inline std::filesystem::path engine_file() {
+    return std::string("brisnel-ocr") + brisnel::platform::executable_extension();
+}
+
 class FakeEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        dir = fs::temp_directory_path() / ("brisnel-ocr-fake-" + std::to_string(::getpid()) + "-" +
+        dir = fs::temp_directory_path() / ("brisnel-ocr-fake-" + std::to_string(std::random_device{}()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / "jpn.traineddata") << "x";
         std::ofstream(dir / "eng.traineddata") << "x";
-        std::ofstream(dir / "brisnel-ocr") << "#!/bin/sh\n"
-                                              "printf '%s\\n' \"$@\" > args\n"
-                                              "pwd > cwd\n"
-                                              "env > environment\n"
-                                              "cat > request\n"
-                                              "echo $$ > pid\n"
-                                              "if [ -f hang ]; then eval \"$(cat hang)\"; fi\n"
-                                              "if [ -f touch ]; then echo x >> \"$(cat touch)\"; fi\n"
-                                              "cat answer 2>/dev/null\n"
-                                              "echo noise >&2\n"
-                                              "exit $(cat code 2>/dev/null || echo 0)\n";
-        fs::permissions(dir / "brisnel-ocr", fs::perms::owner_all);
-        ::setenv("BRISNEL_OCR_DIR", dir.c_str(), 1);
-        ::setenv("TESSDATA_PREFIX", "/nowhere", 1);
+        fs::copy_file(brisnel::platform::path_from_utf8(FAKE_OCR_ENGINE), dir / engine_file());
+        EXPECT_TRUE(brisnel::platform::set_env("BRISNEL_OCR_DIR", brisnel::platform::path_to_utf8(dir)));
+        EXPECT_TRUE(brisnel::platform::set_env("TESSDATA_PREFIX", "/nowhere"));
     }
     void TearDown() override {
-        ::unsetenv("BRISNEL_OCR_DIR");
+        EXPECT_TRUE(brisnel::platform::unset_env("BRISNEL_OCR_DIR"));
         std::filesystem::remove_all(dir);
     }
-    void answer(const std::string& text) { std::ofstream(dir / "answer", std::ios::trunc) << text; }
-    void hang(const std::string& command) { std::ofstream(dir / "hang", std::ios::trunc) << command; }
-    // Whether the engine that recorded its number has ended (or is a
-    // zombie no one waits for), within two seconds.
-    bool engine_ended() {
-        const std::string pid = slurp(dir / "pid");
-        for (int i = 0; i < 200; ++i) {
-            std::ifstream stat("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
-            std::string line;
-            if (!std::getline(stat, line)) return true;
-            const std::size_t close = line.rfind(')');
-            if (close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z') return true;
-            ::usleep(10'000);
-        }
-        return false;
-    }
+    // The engine's answer, byte for byte.
+    void answer(const std::string& text) { std::ofstream(dir / "answer", std::ios::binary | std::ios::trunc) << text; }
+    // What the engine does before it answers: "sleep" or "stop".
+    void hang(const std::string& how) { std::ofstream(dir / "hang", std::ios::trunc) << how; }
+    // Whether the engine that recorded its number has ended, within two
+    // seconds.
+    bool engine_ended() { return brisnel::testing::process_ends(slurp(dir / "pid")); }
     std::filesystem::path dir;
 };

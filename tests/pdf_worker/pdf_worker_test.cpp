@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/integer.hpp"
@@ -24,8 +20,14 @@
 #include "pdf/preview.hpp"
 #include "pdf/render.hpp"
 #include "pdf/stamp.hpp"
+#include "platform/files.hpp"
+#include "platform/platform.hpp"
 #include "platform/process.hpp"
 #include "sample_page.hpp"
+#include "self.hpp"
+#include "support/env.hpp"
+#include "support/system.hpp"
+#include "support/temp_dir.hpp"
 #include "workers/page.hpp"
 
 namespace fs = std::filesystem;
@@ -40,24 +42,7 @@ const fs::path kFixtures = BRISNEL_PDF_FIXTURES;
 const fs::path kTurned = BRISNEL_TURNED_PDF;
 const fs::path kSamples = BRISNEL_SAMPLES;
 
-// Sets or removes an environment variable for one scope; worker children
-// inherit it.
-class Env {
-public:
-    Env(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    ~Env() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using Env = brisnel::testing::ScopedEnv;
 
 std::string error_of(const Result<Page>& r) { return r ? std::string("(no error)") : r.error().message; }
 
@@ -65,13 +50,9 @@ std::string error_of(const Result<Page>& r) { return r ? std::string("(no error)
 // and no causes.
 std::string report(const std::string& sentence) { return "Error: " + sentence + "\n"; }
 
-fs::path temp_dir() {
-    static fs::path dir = [] {
-        char pattern[] = "/tmp/brisnel-pdf-worker-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return fs::path(made ? made : "/tmp");
-    }();
-    return dir;
+const fs::path& temp_dir() {
+    static const brisnel::testing::TempDir dir("brisnel-pdf-worker");
+    return dir.path();
 }
 
 fs::path write_file(const std::string& name, const std::string& bytes) {
@@ -98,23 +79,33 @@ platform::Output run_worker(const std::vector<std::string>& args) {
 
 // ------------------------------------------------------------------ stamp
 
+// The file's modification time set through the C++ library: to the
+// nanosecond on Linux, to the second on Windows, whose C runtime sets
+// whole seconds only.
+void set_modified(const fs::path& file, std::chrono::sys_time<std::chrono::nanoseconds> when) {
+    fs::last_write_time(file, fs::file_time_type::clock::from_sys(when));
+}
+
 TEST(Stamp, LengthAndTimeOfARegularFileThroughALink) {
+    using namespace std::chrono;
+    const std::uint32_t nanoseconds = brisnel::testing::kWindows ? 0 : 123456789;
     fs::path file = write_file("stamped.bin", std::string(1234, 'a'));
-    timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 123456789}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    set_modified(file, sys_time<seconds>(seconds(1700000000)) + std::chrono::nanoseconds(nanoseconds));
+    // Wine makes no links for Windows programs: the file itself there.
     fs::path link = temp_dir() / "stamped.link";
     fs::remove(link);
-    fs::create_symlink(file, link);
+    if (brisnel::testing::kWindows) link = file;
+    else fs::create_symlink(file, link);
     auto s = stamp(link);
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->length, 1234u);
-    EXPECT_TRUE(s->modified == static_cast<u128>(1700000000) * 1000000000u + 123456789u);
+    EXPECT_TRUE(s->modified == static_cast<u128>(1700000000) * 1000000000u + nanoseconds);
 }
 
 TEST(Stamp, TimeBefore1970GivesZero) {
+    if (brisnel::testing::kWindows) GTEST_SKIP() << "the C runtime of Windows sets no time before 1970";
     fs::path file = write_file("old.bin", "x");
-    timespec times[2] = {{0, UTIME_OMIT}, {-86400, 5}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    set_modified(file, std::chrono::sys_time<std::chrono::nanoseconds>(std::chrono::nanoseconds(-86400'000'000'000 + 5)));
     auto s = stamp(file);
     ASSERT_TRUE(s.has_value());
     EXPECT_TRUE(s->modified == 0);
@@ -337,7 +328,7 @@ TEST(Read, WorkerThatOutlivesItsLimitIsKilled) {
 
 TEST(Read, ArgumentsInOrder) {
     Env fake("BRISNEL_FAKE_WORKER", "args");
-    auto r = read({"/data/請求書 1.pdf", 12, true, true, true});
+    auto r = read({platform::path_from_utf8("/data/請求書 1.pdf"), 12, true, true, true});
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().message, "--pdf-worker|/data/請求書 1.pdf|12|--text-only|--ocr|stdin:0");
     auto image = read({"a.pdf", 0, false, false, true});
@@ -559,7 +550,8 @@ TEST(Worker, LoadsPdfiumFromTheNamedFileOnly) {
     }
     {
         // A library that lacks the functions.
-        Env wrong("BRISNEL_PDFIUM", "/lib/x86_64-linux-gnu/libz.so.1");
+        Env wrong("BRISNEL_PDFIUM", brisnel::testing::kWindows ? "C:/windows/system32/kernel32.dll"
+                                                               : "/lib/x86_64-linux-gnu/libz.so.1");
         auto r = read({kFixtures / "text.pdf", 0, true, true, false});
         EXPECT_NE(error_of(r).find("function FPDF_InitLibrary not found"), std::string::npos) << error_of(r);
     }
@@ -605,29 +597,25 @@ TEST(RenderForOcr, SizesAndFailures) {
 
 // What the main program does in its worker role, and the fakes.
 int worker_main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (const char* fake = std::getenv("BRISNEL_FAKE_WORKER")) {
-        std::string mode = fake;
+    const std::vector<std::string> args = platform::arguments(argc, argv);
+    if (auto fake = platform::env("BRISNEL_FAKE_WORKER")) {
+        const std::string& mode = *fake;
         if (mode.rfind("answer:", 0) == 0) {
-            std::ifstream in(mode.substr(7), std::ios::binary);
+            std::ifstream in(platform::path_from_utf8(mode.substr(7)), std::ios::binary);
             std::stringstream bytes;
             bytes << in.rdbuf();
-            std::string s = bytes.str();
-            return write(1, s.data(), s.size()) == static_cast<ssize_t>(s.size()) ? 0 : 2;
+            return platform::write_standard_output(bytes.str()) ? 0 : 2;
         }
-        if (mode == "kill") ::raise(SIGKILL);
-        if (mode == "sleep") ::sleep(30);
-        if (mode == "stop") ::raise(SIGSTOP);
+        if (mode == "kill") brisnel::testing::kill_self();
+        if (mode == "sleep") std::this_thread::sleep_for(std::chrono::seconds(30));
+        if (mode == "stop") brisnel::testing::stop_self();
         if (mode == "fail") {
-            std::string s = answer(text_json());
-            (void)!write(1, s.data(), s.size());
-            const char* text = std::getenv("BRISNEL_FAKE_STDERR");
-            (void)!write(2, text, std::strlen(text));
+            (void)platform::write_standard_output(answer(text_json()));
+            (void)platform::write_standard_error(platform::env("BRISNEL_FAKE_STDERR").value_or(""));
             return 1;
         }
         if (mode == "flood-stderr") {
-            std::string s = "Error: " + std::string(3 << 20, 'e');
-            (void)!write(2, s.data(), s.size());
+            (void)platform::write_standard_error("Error: " + std::string(3 << 20, 'e'));
             return 1;
         }
         if (mode == "args") {
@@ -635,15 +623,15 @@ int worker_main(int argc, char** argv) {
             for (const auto& a : args) s += a + "|";
             // Standard input is the null device: end of file at once.
             char probe;
-            s += "stdin:" + std::to_string(::read(0, &probe, 1));
-            (void)!write(2, s.data(), s.size());
+            auto got = platform::read_standard_input(&probe, 1);
+            s += "stdin:" + (got ? std::to_string(*got) : std::string("error"));
+            (void)platform::write_standard_error(s);
             return 1;
         }
         return 3;
     }
     auto failed = [](const Error& e) {
-        std::string text = e.report();
-        (void)!write(2, text.data(), text.size());
+        (void)platform::write_standard_error(e.report());
         return 1;
     };
     if (args.size() < 2) return failed(Error("原稿が必要です"));
@@ -655,7 +643,7 @@ int worker_main(int argc, char** argv) {
         if (args[i] == "--text-only") text_only = true;
         if (args[i] == "--ocr") ocr = true;
     }
-    auto done = brisnel::workers::page_worker({args[1], *index, rows, text_only, ocr});
+    auto done = brisnel::workers::page_worker({platform::path_from_utf8(args[1]), *index, rows, text_only, ocr});
     return done ? 0 : failed(done.error());
 }
 
@@ -663,9 +651,6 @@ int worker_main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--pdf-worker") == 0) return worker_main(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    int status = RUN_ALL_TESTS();
-    std::error_code ec;
-    fs::remove_all(temp_dir(), ec);
-    return status;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

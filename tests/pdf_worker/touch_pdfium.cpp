@@ -1,4 +1,4 @@
-// A stand-in for pdfium.so in tests: forwards every function the page worker
+// A stand-in for pdfium.so (pdfium.dll) in tests: forwards every function the page worker
 // resolves to the real library, and, while a page is being rendered, appends
 // a byte to the file that BRISNEL_TEST_REWRITE names, as another program
 // rewriting the document in the middle of a read would. BRISNEL_TEST_WIDTH
@@ -6,27 +6,29 @@
 // gets through. BRISNEL_TEST_NO_ERROR_CODE makes FPDF_GetLastError report
 // success whatever happened, as PDFium itself does after a failed page load.
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "pdfium_interface.h"
+#include "platform/platform.hpp"
 
 namespace {
 
-void* real() {
-    static void* handle = dlopen(BRISNEL_REAL_PDFIUM, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "touch_pdfium: %s\n", dlerror());
-        std::abort();
-    }
-    return handle;
+const brisnel::platform::Library& real() {
+    static const brisnel::platform::Library library = [] {
+        auto opened = brisnel::platform::Library::open(brisnel::platform::path_from_utf8(BRISNEL_REAL_PDFIUM));
+        if (!opened) {
+            std::fprintf(stderr, "touch_pdfium: %s\n", opened.error().message.c_str());
+            std::abort();
+        }
+        return std::move(*opened);
+    }();
+    return library;
 }
 
 template <class F>
 F resolve(const char* name) {
-    auto f = reinterpret_cast<F>(dlsym(real(), name));
+    auto f = reinterpret_cast<F>(real().symbol(name));
     if (!f) std::abort();
     return f;
 }

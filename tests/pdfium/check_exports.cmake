@@ -1,16 +1,28 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails unless every defined dynamic symbol of the library is a PDFium name
 # (FPDF...) and the functions the page worker resolves are all there.
-execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
-  OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+# A Windows DLL lists its exports in a table of its own, read with the
+# cross toolchain's objdump (OBJDUMP) instead of nm.
+if(OBJDUMP)
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  set(pattern "^\t\\[ *[0-9]+\\] ([^ ]+)$")
+else()
+  execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  set(pattern "^[0-9a-fA-F]* +[A-Za-z] +([^ ]+)$")
+endif()
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+  message(FATAL_ERROR "listing the symbols of ${LIBRARY} failed")
+endif()
+if(OBJDUMP)
+  # Only the name table of the export section.
+  string(REGEX REPLACE ".*\\[Ordinal/Name Pointer\\] Table\n" "" out "${out}")
+  string(REGEX REPLACE "\n\n.*" "" out "${out}")
 endif()
 string(REPLACE "\n" ";" lines "${out}")
 set(names)
 set(foreign)
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[0-9a-fA-F]* +[A-Za-z] +([^ ]+)$")
+  if(line MATCHES "${pattern}")
     set(name ${CMAKE_MATCH_1})
     list(APPEND names ${name})
     if(NOT name MATCHES "^FPDF")

@@ -1,6 +1,6 @@
-// pdfium.so seen the way the page worker sees it: loaded with dlopen and
-// called through PDFium's C declarations, on the generated fixtures.
-#include <dlfcn.h>
+// pdfium.so (pdfium.dll) seen the way the page worker sees it: loaded at run
+// time and called through PDFium's C declarations, on the generated
+// fixtures.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 
 #include "core/json.hpp"
 #include "pdfium_interface.h"
+#include "platform/platform.hpp"
 
 namespace {
 
@@ -40,20 +41,21 @@ const std::string fixtures = BRISNEL_PDF_FIXTURES;
     X(FPDF_GetFormType) X(FPDF_FFLDraw)
 
 struct Library {
-    void* handle = nullptr;
+    brisnel::platform::Library handle;
     std::string missing;
 #define DECLARE(name) decltype(&::name) name = nullptr;
     PDFIUM_FUNCTIONS(DECLARE)
 #undef DECLARE
 
     Library() {
-        handle = dlopen(BRISNEL_PDFIUM_SO, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            missing = dlerror();
+        auto opened = brisnel::platform::Library::open(brisnel::platform::path_from_utf8(BRISNEL_PDFIUM_SO));
+        if (!opened) {
+            missing = opened.error().message;
             return;
         }
+        handle = std::move(*opened);
 #define RESOLVE(name)                                                    \
-    name = reinterpret_cast<decltype(name)>(dlsym(handle, #name));       \
+    name = reinterpret_cast<decltype(name)>(handle.symbol(#name));       \
     if (!name) missing += #name " ";
         PDFIUM_FUNCTIONS(RESOLVE)
 #undef RESOLVE

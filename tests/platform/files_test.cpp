@@ -1,11 +1,10 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 
 #include "platform/platform.hpp"
+#include "special_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace brisnel::platform {
@@ -25,8 +24,8 @@ TEST(RegularFile, ReadsUpToTheLimit) {
 
 TEST(RegularFile, RefusesWhatIsNoRegularFileAtOnce) {
     testing::TempDir dir;
-    const auto fifo = dir.path() / "pipe.csv";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto fifo = brisnel::testing::special_file(dir.path(), "pipe.csv");
+    ASSERT_FALSE(fifo.empty());
     const auto start = std::chrono::steady_clock::now();
     for (const auto& path : {fifo, dir.path()}) {
         auto bytes = read_regular_file(path, 100, kNotRegular);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/system.hpp"
+
 namespace brisnel::platform {
 namespace {
 
@@ -20,7 +22,7 @@ TEST(Paths, EqualByComponents) {
         {"a/b.pdf", "/a/b.pdf", false},   // relative against rooted
         {"./b.pdf", "b.pdf", false},      // a leading "." is a component
         {"a/../b.pdf", "b.pdf", false},   // ".." is not resolved
-        {"a\\b.pdf", "a/b.pdf", false},   // "\" is an ordinary character here
+        {"a\\b.pdf", "a/b.pdf", brisnel::testing::kWindows},  // "\" separates on Windows only
     };
     for (const Case& c : cases) EXPECT_EQ(same_path(c.a, c.b), c.same) << c.a << " vs " << c.b;
 }

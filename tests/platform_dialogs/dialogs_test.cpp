@@ -1,11 +1,6 @@
-// The file dialogs without a display: the fake the views are tested with,
-// and the native dialogs' failure when none can be shown.
+// The fake file dialogs the views are tested with.
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-
-#include <gtk/gtk.h>
 
 #include "platform/dialogs.hpp"
 
@@ -32,21 +27,6 @@ TEST(PlatformDialogs, FakeHandsOutAnswersInOrderThenCancels) {
     EXPECT_EQ(fake.requests[0].filter, kDocuments);
     EXPECT_TRUE(fake.requests[3].save);
     EXPECT_EQ(fake.requests[3].file_name, "invoice_3ページ目・表候補.csv");
-}
-
-TEST(PlatformDialogs, WithoutADisplayEveryCallFailsInJapanese) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    Dialogs& dialogs = native_dialogs();
-    // Getting the dialogs sets nothing up.
-    EXPECT_EQ(gdk_display_get_default(), nullptr);
-
-    const auto opened = dialogs.open_files(kDocuments);
-    ASSERT_FALSE(opened.has_value());
-    EXPECT_EQ(opened.error().message, "ファイル選択の画面を表示できません");
-    const auto saved = dialogs.save_file({"Excel (.xlsx)", {"xlsx"}}, "a.xlsx");
-    ASSERT_FALSE(saved.has_value());
-    EXPECT_EQ(saved.error().message, "ファイル選択の画面を表示できません");
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 // Location, schema, opening and the write lock shared between windows.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +7,9 @@
 #include <thread>
 
 #include "helpers.hpp"
+#include "platform/platform.hpp"
+#include "support/env.hpp"
+#include "support/system.hpp"
 
 namespace brisnel::store::testing {
 
@@ -17,23 +17,7 @@ using table::State;
 
 namespace {
 
-// Sets or unsets one environment variable for the life of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
-    }
-    ~EnvVar() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using EnvVar = brisnel::testing::ScopedEnv;
 
 class CurrentDir {
 public:
@@ -51,23 +35,24 @@ struct LocationCase {
     const char* xdg;
     const char* home;
     const char* expected;  // folder holding "brisnel", with "@"; nullptr: no location
+    const char* on_windows;  // the same on Windows, where only LOCALAPPDATA counts
 };
 
 std::optional<std::string> fill(const char* v, const fs::path& root) {
     if (!v) return std::nullopt;
     std::string s = v;
-    if (auto at = s.find('@'); at != std::string::npos) s.replace(at, 1, root.string());
+    if (auto at = s.find('@'); at != std::string::npos) s.replace(at, 1, platform::path_to_utf8(root));
     return s;
 }
 
 TEST(StoreLocation, FollowsTheLocalDataFolder) {
     const LocationCase cases[] = {
-        {"all unset", nullptr, nullptr, nullptr, nullptr},
-        {"all empty", "", "", "", nullptr},
-        {"all relative", "rel", "rel", "rel", nullptr},
-        {"localappdata, missing parents", "@/a/b", "@/x", "@/h", "@/a/b"},
-        {"xdg after a relative localappdata", "rel", "@/x", "@/h", "@/x"},
-        {"home last", "", "rel", "@/h", "@/h/.local/share"},
+        {"all unset", nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"all empty", "", "", "", nullptr, nullptr},
+        {"all relative", "rel", "rel", "rel", nullptr, nullptr},
+        {"localappdata, missing parents", "@/a/b", "@/x", "@/h", "@/a/b", "@/a/b"},
+        {"xdg after a relative localappdata", "rel", "@/x", "@/h", "@/x", nullptr},
+        {"home last", "", "rel", "@/h", "@/h/.local/share", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,19 +62,22 @@ TEST(StoreLocation, FollowsTheLocalDataFolder) {
         EnvVar b("XDG_DATA_HOME", fill(c.xdg, root.path()));
         EnvVar h("HOME", fill(c.home, root.path()));
         auto loc = location();
-        if (!c.expected) {
+        const char* expected = brisnel::testing::kWindows ? c.on_windows : c.expected;
+        if (!expected) {
             ASSERT_FALSE(loc);
             EXPECT_EQ(loc.error().message, "保存場所がありません");
             EXPECT_TRUE(fs::is_empty(root.path())) << "nothing may be created";
             continue;
         }
         ASSERT_TRUE(loc) << loc.error().joined();
-        const fs::path folder = fs::path(*fill(c.expected, root.path())) / "brisnel";
+        const fs::path folder = platform::path_from_utf8(*fill(expected, root.path())) / "brisnel";
         EXPECT_EQ(*loc, folder / "work-v1.sqlite3");
-        struct stat st {};
-        ASSERT_EQ(stat(folder.c_str(), &st), 0);
-        EXPECT_TRUE(S_ISDIR(st.st_mode));
-        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_TRUE(fs::is_directory(folder));
+        // Windows gives a new folder the rights of the user's own folder it
+        // is made in; there is no mode to check.
+        if (!brisnel::testing::kWindows) {
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        }
         EXPECT_FALSE(fs::exists(*loc)) << "the file is the store's to create";
         // A second call reuses the folder.
         auto again = location();
@@ -101,7 +89,7 @@ TEST(StoreLocation, FollowsTheLocalDataFolder) {
 TEST(StoreLocation, FolderInTheWayGivesTheSystemError) {
     TempDir root;
     std::ofstream(root.path() / "brisnel") << "a file";
-    EnvVar a("LOCALAPPDATA", root.path().string());
+    EnvVar a("LOCALAPPDATA", platform::path_to_utf8(root.path()));
     auto loc = location();
     ASSERT_FALSE(loc);
     EXPECT_NE(loc.error().message, "保存場所がありません");
@@ -135,6 +123,10 @@ TEST_F(StoreTest, NewStoreHasTheSchemaAndWal) {
         "KEY(work_id,page));\n";
     EXPECT_EQ(cli(db_path(), ".schema"), expected);
     EXPECT_EQ(cli(db_path(), "pragma journal_mode"), "wal\n");
+}
+#else
+TEST_F(StoreTest, NewStoreHasTheSchemaAndWal) {
+    GTEST_SKIP() << "no sqlite3 program to read the file with (a Windows build cannot run the building machine's)";
 }
 #endif
 
@@ -187,7 +179,7 @@ TEST_F(StoreTest, DatabaseRefusesOrphansAndASecondCatalogue) {
 // lock and keeps it for a while.
 sqlite3* other_window(const fs::path& p) {
     sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open(platform::path_to_utf8(p).c_str(), &db), SQLITE_OK);
     return db;
 }
 

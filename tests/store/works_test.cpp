@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "helpers.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::store::testing {
 
@@ -239,7 +240,7 @@ TEST_F(StoreTest, TwoWindowsSeeEachOthersWrites) {
 }
 
 TEST_F(StoreTest, FindListsNewestFirstInLocalTime) {
-    setenv("TZ", "JST-9", 1);
+    ASSERT_TRUE(platform::set_env("TZ", "JST-9"));
     tzset();
     Store s = open();
     const std::vector<pdf::Row> rows{text_row("a", true)};
@@ -258,7 +259,7 @@ TEST_F(StoreTest, FindListsNewestFirstInLocalTime) {
     set(saved[1], "2024-04-30 10:00:00.000");
     set(saved[2], "2024-04-30 10:00:00.000");
     auto works = s.find("k");
-    unsetenv("TZ");
+    ASSERT_TRUE(platform::unset_env("TZ"));
     tzset();
     ASSERT_TRUE(works) << works.error().joined();
     ASSERT_EQ(works->size(), 3u);

@@ -14,6 +14,7 @@
 #include "app/ui/palette.hpp"
 #include "app/ui/tool.hpp"
 #include "app/ui/toolkit.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::app::chrome {
 
@@ -133,7 +134,7 @@ void document_bar(App& app) {
         draw::icon(icons::Icon::Document, kSmallIcon, colour::accent, kDocRow);
         ImGui::SameLine();
         const std::string name = doc.name();
-        const std::string path = doc.path.string();
+        const std::string path = platform::path_to_utf8(doc.path);
         const float box = ImGui::GetContentRegionAvail().x * 0.46f - 42.0f;
         draw::clipped_text(name, text_colour(), box, kDocRow, path);
         ImGui::SameLine();
@@ -246,7 +247,7 @@ Badge badge(const App& app) {
     for (const Doc& doc : app.docs) {
         if (doc.save_error) return Badge{kSaveFailed, true, *doc.save_error};
     }
-    return Badge{kAutoSave, false, app.store->path().string()};
+    return Badge{kAutoSave, false, platform::path_to_utf8(app.store->path())};
 }
 
 StatusText status_text(const App& app) {

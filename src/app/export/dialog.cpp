@@ -15,6 +15,7 @@
 #include "app/ui/button.hpp"
 #include "app/ui/palette.hpp"
 #include "app/ui/toolkit.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::app::export_ {
 
@@ -57,7 +58,7 @@ constexpr const char* kPopup = "##export-dialog";
 // ---------------------------------------------------------------- pure parts
 
 std::string proposed_name(std::string_view name, std::string_view suffix, Kind kind) {
-    std::string out = std::filesystem::path(std::string(name)).stem().string();
+    std::string out = platform::path_to_utf8(platform::path_from_utf8(name).stem());
     out += '_';
     out += suffix;
     out += '.';

@@ -6,6 +6,7 @@
 #include "analysis/profiles/create.hpp"
 #include "app/settings/pairs.hpp"
 #include "core/text.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::app::settings {
 
@@ -16,7 +17,7 @@ namespace {
 
 // A three-letter extension equal to csv or tsv in any letter case.
 bool sample_name(const std::filesystem::path& path) {
-    const std::string ext = path.extension().string();
+    const std::string ext = platform::path_to_utf8(path.extension());
     if (ext.size() != 4) return false;
     std::string lower;
     for (char c : ext.substr(1)) lower += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;

@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <utility>
 
+// The OpenGL header of Windows stops at version 1.1; the mode came with
+// 1.2, which every context the window opens provides.
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+
 namespace brisnel::app::ui {
 
 Texture::Texture(Texture&& other) noexcept

@@ -3,6 +3,7 @@
 #include "core/text.hpp"
 #include "pdf/client.hpp"
 #include "pdf/stamp.hpp"
+#include "platform/platform.hpp"
 #include "platform/process.hpp"
 
 namespace brisnel::pdf::ocr {
@@ -17,7 +18,7 @@ Result<Readings> check(const fs::path& document, std::uint16_t page, const Stamp
 
     auto command = pdf::command();
     if (!command) return fail(command.error());
-    command->arg("--column-worker").arg(document.string()).arg(std::to_string(page));
+    command->arg("--column-worker").arg(platform::path_to_utf8(document)).arg(std::to_string(page));
     command->input = platform::Stream::Pipe;
     command->error = platform::Stream::Pipe;
     // Both streams are bounded: a worker cannot make this process hold

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "pdf/ocr/decode.h"
+#include "platform/files.hpp"
+#include "platform/platform.hpp"
 
 namespace brisnel::pdf::ocr {
 
@@ -26,7 +28,7 @@ std::string lower_ascii(std::string s) {
 }
 
 std::string extension_of(const fs::path& path) {
-    const std::string ext = path.extension().string();
+    const std::string ext = platform::path_to_utf8(path.extension());
     return ext.empty() ? std::string() : lower_ascii(ext.substr(1));
 }
 
@@ -38,7 +40,7 @@ bool is_image(const fs::path& path) {
 }
 
 Result<Image> load_image(const fs::path& path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(platform::open_file(path, "rb"), &std::fclose);
     if (!file) return fail(Error(std::strerror(errno)));
     const std::string ext = extension_of(path);
     return decode_image(file.get(), ext == "png"                    ? ImageFormat::Png

@@ -19,12 +19,6 @@ constexpr std::size_t kMaxEngineOutput = 64u << 20;
 constexpr std::uint32_t kMaxSide = 10'000;
 constexpr std::uint64_t kMaxPixels = 20'000'000;
 
-#ifdef _WIN32
-constexpr const char* kEngineFile = "brisnel-ocr.exe";
-#else
-constexpr const char* kEngineFile = "brisnel-ocr";
-#endif
-
 void put_u32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
@@ -46,7 +40,7 @@ Result<fs::path> ocr_folder() {
     auto exe = platform::executable_path();
     if (!exe) return fail(exe.error());
     fs::path folder = exe->parent_path() / "ocr";
-    if (auto named = platform::env("BRISNEL_OCR_DIR")) folder = *named;
+    if (auto named = platform::env("BRISNEL_OCR_DIR")) folder = platform::path_from_utf8(*named);
     std::error_code ec;
     fs::path canonical = fs::canonical(folder, ec);
     if (ec)
@@ -113,7 +107,7 @@ Result<std::string> invoke(std::span<const std::uint8_t> pixels, std::uint32_t w
     if (!request) return fail(request.error());
 
     platform::Command command;
-    command.program = *folder / kEngineFile;
+    command.program = *folder / (std::string("brisnel-ocr") + platform::executable_extension());
     command.args = std::move(request->args);
     command.directory = *folder;
     command.remove_env = "TESSDATA_PREFIX";
