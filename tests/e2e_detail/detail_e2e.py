@@ -11,8 +11,13 @@ with the figures of the page; copy it as TSV and read the clipboard; a
 "1 p." button brings the page back side by side with that row selected.
 
 The OCR road: the same statement opened through 強制OCR and GTK's open
-dialog, every page read, 分配額 given the condition 金額, and the
-re-reading of that column leaving its checks in the store, none adopted.
+dialog, every page read, 分配額 given the condition 金額; "列を再OCR中"
+seen on the output line and ended, the column's checks in the store, none
+adopted, and the merged csv exported. Quit through the menu, a candidate
+is planted on one stored check; after a restart the saved work is
+continued, the candidate listed under 列のOCR候補, adopted and exported:
+only its row's amount differs from the first csv, while the page's grid
+keeps its own text, in the store and side by side.
 
 The window is 1320x840 with a fixed layout; the points clicked are those
 of that layout. Screenshots stay in OUTPUT_DIR.
@@ -23,12 +28,14 @@ import io
 import json
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
 
-from x11_driver import ACCENT, Brisnel, answer_save_dialog, fail, fresh_screens, matches, query, run, wait_for, windows
+from x11_driver import (ACCENT, Brisnel, answer_save_dialog, fail, fresh_screens, has_colour, matches, query, run,
+                        wait_for, windows)
 
 # Points of the fixed layout (window coordinates).
 TOOL_DETAIL = (455, 60)          # toolbar "明細・列対応"
@@ -48,6 +55,8 @@ COPY_TSV = (686, 498)            # "統合 TSV コピー"
 EXPORT_SAVE = (473, 561)         # "保存先を選ぶ" of the export window
 EXPORT_KIND = (425, 339)         # its file-kind drop-down
 EXPORT_KIND_CSV = (385, 369)     # "CSV" in its list
+EXPORT_KIND_LIST = (360, 355, 495, 460)  # where that list opens
+EXPORT_KIND_TEXT = (362, 328, 460, 350)  # the chosen kind's text
 MERGED_FIRST_Y = 636             # the first merged row below the header
 MERGED_STEP = 36
 PLACE_X = 42                     # the "1 p." buttons
@@ -56,6 +65,23 @@ TABLE_ROWS = (170, 530)
 HIGHLIGHT = (222, 243, 238)
 CONDITION_7 = (915, 412)         # the seventh grid row's kind drop-down, scrolled into view
 CONDITION_AMOUNT = (894, 474)    # "金額" in its list
+OUTPUT_LINE_Y = 508              # a row through the output line's buttons, below their text
+OUTPUT_LINE_FROM = 105           # right of 統合プレビュー
+IDLE_SET_X = 112                 # the chosen set's button while nothing is read again
+SPINNER_BOX = (105, 484, 132, 512)
+CHOOSER_PROBE = (30, 175)        # accent while the saved works are offered
+CHOOSER_FIRST = (202, 175)       # the first saved work offered
+CANDIDATE_INK = (0xA3, 0x48, 0x00)
+CANDIDATE_LINE = (0, 200, 1320, 600)
+PLANTED = "¥98,765"
+CANDIDATE_PAGE = (33, 524)       # the "1 ページ" link of the first candidate
+CANDIDATE_TAKE = (84, 533)       # its "採用" box
+ACKNOWLEDGE_BELOW_CANDIDATES = (451, 588)  # "警告を確認" with the candidate list above it
+EXPORT_BELOW_CANDIDATES = (586, 588)       # "書き出す" there
+GRID_AMOUNT_25 = (1110, 443)     # the amount of the candidate's row, the table scrolled right
+MENU_FILE = (140, 19)
+MENU_BOX = (100, 35, 400, 200)
+MENU_QUIT = (140, 201)
 
 
 def main():
@@ -136,18 +162,42 @@ def open_dialog(app, path):
     app.focus()
 
 
+def tick(app, point, what):
+    """Ticks the check box at `point`, clicked again while no frame took the
+    click (the box shows no check mark); a box already ticked is left."""
+    x, y = point
+    box = (x - 10, y - 10, x + 10, y + 10)
+    app.click_until(x, y, what, lambda im: has_colour(im, ACCENT, box, 4))
+
+
 def export_window_open(image):
     return matches(image.getpixel(EXPORT_SAVE), ACCENT, 4)
 
 
-def export(app, path, shot):
-    app.click_until(*EXPORT, "the export window", export_window_open)
+def choose_csv(app):
+    """Picks CSV in the export window's file-kind list. A pick that reaches
+    no frame leaves the list open, and it is picked from again; the list is
+    opened only while it is closed, so that no pick lands beneath it."""
     before = app.shot()
-    app.click_until(*EXPORT_KIND, "the file-kind list", lambda im: im.crop((360, 355, 495, 460)).tobytes() !=
-                    before.crop((360, 355, 495, 460)).tobytes())
-    app.click(*EXPORT_KIND_CSV)
-    app.wait_screen("the csv choice", lambda im: im.crop((362, 328, 460, 350)).tobytes() !=
-                    before.crop((362, 328, 460, 350)).tobytes())
+
+    def differs(box):
+        return lambda im: im.crop(box).tobytes() != before.crop(box).tobytes()
+    for _ in range(3):
+        if not differs(EXPORT_KIND_LIST)(app.shot()):
+            app.click_until(*EXPORT_KIND, "the file-kind list", differs(EXPORT_KIND_LIST))
+        app.click(*EXPORT_KIND_CSV)
+        end = time.monotonic() + 5
+        while time.monotonic() < end:
+            image = app.shot()
+            if differs(EXPORT_KIND_TEXT)(image):
+                return
+            time.sleep(0.1)
+    fail("timed out waiting for the csv choice")
+
+
+def export(app, path, shot, button=EXPORT):
+    app.click_until(*button, "the export window", export_window_open)
+    choose_csv(app)
     app.shot(shot)
     app.click(*EXPORT_SAVE)
     answer_save_dialog(app, path)
@@ -193,6 +243,13 @@ def clipboard():
 
 def open_detail(app):
     app.click_until(*TOOL_DETAIL, "the detail view", detail_on)
+
+
+def open_forced(app, pdf, exports):
+    """A fresh start of brisnel, `pdf` opened through 強制OCR."""
+    app.start(cwd=exports)
+    app.click_until(*TOOL_OCR, "GTK's open dialog", lambda im: windows("^ファイルを開く$"))
+    open_dialog(app, pdf)
 
 
 def text_road(app, pdf, lines, exports):
@@ -252,10 +309,94 @@ def amount_checks(app):
     return rules(app).get("checks") or None
 
 
+def chosen_set_x(image):
+    """Where the accent-filled button of the chosen output set starts on the
+    output line: right after 統合プレビュー while the line is idle, further
+    right while the re-reading's spinner and page count stand before it."""
+    run_start, length = None, 0
+    for x in range(OUTPUT_LINE_FROM, image.width):
+        if matches(image.getpixel((x, OUTPUT_LINE_Y)), ACCENT, 4):
+            run_start = x if length == 0 else run_start
+            length += 1
+            if length >= 20:
+                return run_start
+        else:
+            length = 0
+    return None
+
+
+def rereading(image):
+    """The output line shows "列を再OCR中": the chosen set's button pushed
+    right and the accent spinner in front of the count."""
+    x = chosen_set_x(image)
+    return x is not None and x > IDLE_SET_X + 40 and has_colour(image, ACCENT, SPINNER_BOX, 4)
+
+
+def watch_rereading(app):
+    """Screenshots from the moment the condition is set: the first one that
+    shows the re-reading under way, then the first one after it ended."""
+    seen = app.wait_screen("the re-reading's progress on the output line", rereading, 60)
+    seen.save(os.path.join(app.out_dir, "12-ocr-rereading.png"))
+    ended = app.wait_screen("the re-reading to end", lambda im: chosen_set_x(im) == IDLE_SET_X, 120)
+    ended.save(os.path.join(app.out_dir, "13-ocr-reread.png"))
+
+
+def plant_candidate(db, candidate):
+    """Gives one stored check of the amount column `candidate`, not adopted:
+    the rules read by the sqlite3 tool, changed as JSON and written back as
+    a parameter while brisnel is not running. The check's key."""
+    work_id, data = query(db, "SELECT work_id, data FROM rules")[0]
+    stored = json.loads(data)
+    key = sorted(stored["checks"])[len(stored["checks"]) // 2]
+    stored["checks"][key]["candidate"] = candidate
+    with sqlite3.connect(db) as connection:
+        connection.execute("UPDATE rules SET data = ? WHERE work_id = ?",
+                           (json.dumps(stored, ensure_ascii=False, separators=(",", ":")), int(work_id)))
+    connection.close()
+    return key
+
+
+def quit_through_menu(app):
+    """ファイル → 終了, as a user ends the program; brisnel's own ending."""
+    before = app.shot()
+    app.click_until(*MENU_FILE, "the ファイル menu",
+                    lambda im: im.crop(MENU_BOX).tobytes() != before.crop(MENU_BOX).tobytes())
+    app.shot("15-ocr-menu.png")
+    app.click(*MENU_QUIT)
+    wait_for("brisnel to end", lambda: app.child.poll() is not None, 20)
+    if app.child.returncode != 0:
+        fail("brisnel ended with status %d" % app.child.returncode)
+    app.stop()
+
+
+def page_grids(app):
+    """The stored reading of every page: (source, page, its rows' cell texts)."""
+    grids = []
+    for source, page, data in query(app.db, "SELECT source, page, rows FROM results ORDER BY source, page"):
+        value = json.loads(data)
+        grids.append((source, int(page), [row["cells"] for row in (value["rows"] if isinstance(value, dict) else value)]))
+    return grids
+
+
+def taken(app, key):
+    check = ((rules(app) or {}).get("checks") or {}).get(key)
+    return check is not None and check["taken"]
+
+
+def changed_row(before, after):
+    """The one data row of the csv `after` that differs from `before`, and
+    the names of its differing columns; a failure unless exactly one differs."""
+    if before[0] != after[0] or len(before) != len(after):
+        fail("the export after the restart has another shape: %r vs %r" % (after[:2], before[:2]))
+    differing = [k for k in range(1, len(after)) if after[k] != before[k]]
+    if len(differing) != 1:
+        fail("rows %r changed, not one: %r" % (differing, [after[k] for k in differing]))
+    k = differing[0]
+    return k, [before[0][c] for c in range(len(before[0])) if before[k][c] != after[k][c]]
+
+
 def ocr_road(app, pdf, lines, exports):
-    app.start(cwd=exports)
-    app.click_until(*TOOL_OCR, "GTK's open dialog", lambda im: windows("^ファイルを開く$"))
-    open_dialog(app, pdf)
+    open_forced(app, pdf, exports)
     wait_for("the work saved", lambda: query(app.db, "SELECT id FROM work"))
     app.wait_screen("the page preview", lambda im: im.getpixel(PREVIEW_PROBE) == (255, 255, 255), 60)
     # The view has the pages after the first read.
@@ -264,7 +405,7 @@ def ocr_road(app, pdf, lines, exports):
     app.shot("11-ocr-detail.png")
 
     # 分配額, the seventh column, below the grid's edge: scrolled into view,
-    # its condition set to 金額.
+    # its condition set to 金額; the column is read again page by page.
     run("xdotool", "mousemove", "--window", app.wid, "700", "380")
     for _ in range(3):
         run("xdotool", "click", "5")
@@ -273,12 +414,71 @@ def ocr_road(app, pdf, lines, exports):
     app.click_until(*CONDITION_7, "the list of kinds",
                     lambda im: im.crop((870, 425, 965, 575)).tobytes() != before.crop((870, 425, 965, 575)).tobytes())
     app.click(*CONDITION_AMOUNT)
-    checks = wait_for("the amount column's checks in the store", lambda: amount_checks(app), 120)
-    app.shot("12-ocr-checked.png")
+    watch_rereading(app)
+    checks = wait_for("the amount column's checks in the store", lambda: amount_checks(app), 30)
     if any(c["taken"] or c["candidate"] is not None for c in checks.values()):
         fail("a fresh check is already adopted or has a candidate: %r" % checks)
-    print("ok: %d checks of the amount column stored" % len(checks))
+    tick(app, ACKNOWLEDGE, "警告を確認 ticked")
+    plain = os.path.join(exports, "ocr.csv")
+    export(app, plain, "14-ocr-export.png")
+    grids = page_grids(app)
 
+    # A candidate planted on one check while brisnel is closed.
+    quit_through_menu(app)
+    key = plant_candidate(app.db, PLANTED)
 
+    # The work continued after a restart lists the candidate; adopted, it
+    # reaches the export while the page's grid keeps its own text.
+    open_forced(app, pdf, exports)
+    app.wait_screen("the saved work offered", lambda im: matches(im.getpixel(CHOOSER_PROBE), ACCENT, 4), 60)
+    app.shot("16-ocr-chooser.png")
+    app.click(*CHOOSER_FIRST)
+    app.wait_screen("the page preview", lambda im: im.getpixel(PREVIEW_PROBE) == (255, 255, 255), 60)
+    open_detail(app)
+    app.wait_screen("the candidate list", lambda im: has_colour(im, CANDIDATE_INK, CANDIDATE_LINE, 2), 60)
+    app.shot("17-ocr-candidate.png")
+    if taken(app, key):
+        fail("the planted candidate is adopted before its box is ticked")
+    tick(app, CANDIDATE_TAKE, "採用 ticked")
+    wait_for("the candidate adopted in the store", lambda: taken(app, key), 20)
+    tick(app, ACKNOWLEDGE_BELOW_CANDIDATES, "警告を確認 ticked")
+    adopted = os.path.join(exports, "adopted.csv")
+    export(app, adopted, "18-ocr-export-adopted.png", EXPORT_BELOW_CANDIDATES)
+    app.shot("19-ocr-exported.png")
+
+    # Only the planted cell changed: the row holds the candidate as its
+    # amount, every other figure as before.
+    before, after = read_csv(plain), read_csv(adopted)
+    k, columns = changed_row(before, after)
+    header = after[0]
+    if columns != ["金額"] or after[k][header.index("金額")] != PLANTED:
+        fail("row %d changed in %r: %r, before %r" % (k, columns, after[k], before[k]))
+
+    # The page's grid keeps its own text: the stored readings are as they
+    # were, the row of that statement line still with its own amount.
+    if page_grids(app) != grids:
+        fail("the pages' stored readings changed with the adoption")
+    page = int(after[k][header.index("ページ")]) - 1
+    name, amount = after[k][header.index("名称")], before[k][header.index("金額")]
+    cells = [c for source, p, rows in grids if p == page for c in rows if name in c]
+    if not cells or any(amount not in c or PLANTED in c for c in cells):
+        fail("page %d's grid rows of %s: %r, its amount %s" % (page + 1, name, cells, amount))
+
+    # The candidate's page link shows that row side by side.
+    app.click(*CANDIDATE_PAGE)
+    image = app.wait_screen("the page side by side", lambda im: not detail_on(im))
+    app.shot("20-ocr-candidate-row.png")
+    if selected_row(image) is None:
+        fail("no row of the side-by-side table is selected after the candidate's page link")
+    # Scrolled to its right end, the table shows the row's own amount; its
+    # cell chosen, the line below the table shows that text as the original.
+    run("xdotool", "mousemove", "--window", app.wid, "960", "400")
+    for _ in range(15):
+        run("xdotool", "click", "7")
+        time.sleep(0.2)
+    app.click(*GRID_AMOUNT_25)
+    app.shot("21-ocr-grid-amount.png")
+    print("ok: %d checks, the re-reading seen; %s of %s adopted in row %d, the grid keeping %s"
+          % (len(checks), PLANTED, name, k, amount))
 if __name__ == "__main__":
     main()

@@ -102,6 +102,13 @@ def answer_save_dialog(app, path, shot=None):
     app.key("ctrl+a", window=found)
     app.type(path, window=found)
     app.key("Return", window=found)
+    # Now and then GTK takes that Return for the completion of the typed
+    # name and stays open: the Return is given once more.
+    end = time.monotonic() + 5
+    while windows("^名前を付けて保存$") and time.monotonic() < end:
+        time.sleep(0.15)
+    if windows("^名前を付けて保存$"):
+        subprocess.run(["xdotool", "key", "--window", found, "Return"], capture_output=True)
     wait_for("the save dialog to close", lambda: not windows("^名前を付けて保存$"), 20)
     app.focus()
 
