@@ -61,8 +61,8 @@ std::optional<std::filesystem::path> item_path(IShellItem* item) {
 // Sets the dialog's title, filter and options, then shows it over the
 // program's window. False when the user cancelled.
 Result<bool> show(IFileDialog* dialog, const wchar_t* title, const FileFilter& filter, FILEOPENDIALOGOPTIONS extra) {
-    const std::wstring name = windows::wide(filter.name), spec = patterns(filter);
-    const COMDLG_FILTERSPEC types[] = {{name.c_str(), spec.c_str()}};
+    const std::wstring name = windows::wide(filter.name), wildcards = patterns(filter);
+    const COMDLG_FILTERSPEC types[] = {{name.c_str(), wildcards.c_str()}};
     FILEOPENDIALOGOPTIONS options = 0;
     HRESULT hr = dialog->GetOptions(&options);
     if (SUCCEEDED(hr)) hr = dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | extra);
