@@ -246,6 +246,39 @@ std::string fix_code_pattern(PageProfile& profile, WordReading& word, const Box&
     return t;
 }
 
+namespace {
+
+// Digits with group and decimal separators; the recogniser sometimes ends
+// a word at a separator and reads the rest of the figure as the next word.
+bool is_figure_text(std::string_view text) {
+    return !text.empty() && is_digit(text.front()) &&
+           std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c) || c == '.' || c == ','; });
+}
+
+// Characters a triangle is never taken for: digits and the signs the
+// recogniser reads for what they are.
+bool is_sign_or_digit(std::string_view symbol) {
+    return symbol.size() == 1 ? is_digit(symbol[0]) || symbol == "-" || symbol == "(" || symbol == "\\"
+                              : symbol == "¥" || symbol == "△" || symbol == "▲" || symbol == "−" || symbol == "ー";
+}
+
+}  // namespace
+
+std::string restore_triangle(WordReading& word, const Box& box, const Image& image) {
+    if (word.symbols.size() < 2 || word.text.size() > max_code_length) return {};
+    const std::string& first = word.symbols.front().text;
+    const std::string_view text = word.text;
+    if (is_sign_or_digit(first) || !text.starts_with(first) || !is_figure_text(text.substr(first.size()))) return {};
+    Box marks_box = box;
+    const CellMarks marks = analyze_cell_marks(image, marks_box, mark_ink_below);
+    if ((marks.prefix != "△" && marks.prefix != "▲") || !marks.suffix.empty()) return {};
+    const std::string original = word.text;
+    word.text = marks.prefix + original.substr(first.size());
+    word.symbols.front().text = marks.prefix;
+    doubt(word);
+    return original;
+}
+
 std::string PageProfile::correct_word(WordReading& word, const Box& box, const Image& image) {
     if (box.x0 < 0 || box.y0 < 0 || box.x1 > static_cast<std::int64_t>(image.width) ||
         box.y1 > static_cast<std::int64_t>(image.height) || box.x0 >= box.x1) {
@@ -270,6 +303,11 @@ std::string PageProfile::correct_word(WordReading& word, const Box& box, const I
             return t;
         }
     }
+
+    // A triangle before a figure (a negative amount) that the recogniser
+    // read as a letter or another character: the sign is taken from the
+    // glyph's shape.
+    if (std::string first = restore_triangle(word, box, image); !first.empty()) return first;
 
     // A lone zero or O whose ring says otherwise is doubted, not changed.
     if (t == "0" || t == "O" || t == "o") {

@@ -55,6 +55,12 @@ bool verify_by_reread(PageProfile& profile, const Image& image, const Box& box, 
 // Grid pages: a letter, an O that stands for a zero, and digits.
 std::string fix_code_pattern(PageProfile& profile, WordReading& word, const Box& word_box, const Image& image);
 
+// A word of a figure whose first glyph the recogniser read as something
+// other than a sign or digit while its shape is a white or black triangle:
+// the triangle replaces it and the word is doubted. Returns the first
+// reading when the word was changed, else empty.
+std::string restore_triangle(WordReading& word, const Box& box, const Image& image);
+
 // 2 to 32 ASCII digits, letters, ",", "-", ".", "/" with at least two digits.
 bool is_code_like(std::string_view text);
 

@@ -176,6 +176,9 @@ WORDS = [
     ("plain_digits", word_text("12345")),
     ("narrow_o", lambda d: d.ellipse([20, 16, 39, 43], outline=0, width=2)),
     ("code", word_text("AB1234")),
+    ("triangle", word_text("△3,999")),
+    ("black_triangle", word_text("▲1,200")),
+    ("letter_figure", word_text("A3,999")),
 ]
 
 

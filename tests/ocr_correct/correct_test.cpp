@@ -120,6 +120,35 @@ TEST(CorrectWord, AYenSignReadAsABackslashIsWrittenWithItsFirstReading) {
     EXPECT_EQ(digits.text, "\\2345");
 }
 
+TEST(CorrectWord, ATriangleReadAsAnotherCharacterBeforeAFigureIsRestoredByItsShape) {
+    struct Case {
+        const char* word;
+        const char* first_symbol;  // what the recogniser read for the first glyph
+        const char* rest;
+        const char* expected;  // empty: left as read
+    };
+    for (const Case& c : {Case{"triangle", "A", "3,999", "△3,999"}, Case{"triangle", "人", "3,999", "△3,999"},
+                          Case{"triangle", "A", "3,", "△3,"}, Case{"black_triangle", "A", "1,200", "▲1,200"},
+                          // a letter is a letter, and signs and digits are left to the recogniser
+                          Case{"letter_figure", "A", "3,999", ""}, Case{"triangle", "-", "3,999", ""},
+                          Case{"triangle", "4", "3,999", ""}, Case{"triangle", "A", "3,9A9", ""}}) {
+        const std::string read = std::string(c.first_symbol) + c.rest;
+        WordReading word = word_on(c.word, std::string("A") + c.rest, 70);
+        word.text = read;
+        word.symbols.front().text = c.first_symbol;
+        Scripted s;
+        s.recognizer->fallback = [&](const GlyphImage&) { return Answer{read, 95}; };
+        const std::string first = s.profile.correct_word(word, word_box(c.word), words_page());
+        const bool changed = *c.expected != 0;
+        EXPECT_EQ(first, changed ? read : "") << c.word << " " << read;
+        EXPECT_EQ(word.text, changed ? c.expected : read) << c.word << " " << read;
+        EXPECT_EQ(word.confidence, changed ? 59 : 70) << c.word << " " << read;
+        if (!changed) continue;  // code-like words left as read go on to the usual re-read
+        EXPECT_EQ(word.symbols.front().text, std::string(c.expected).substr(0, 3));
+        EXPECT_TRUE(s.recognizer->canvases.empty());
+    }
+}
+
 TEST(CorrectWord, ALoneRingIsDoubtedByItsShape) {
     struct Case {
         const char* text;
