@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <vector>
@@ -99,27 +100,63 @@ void count_pixel(ColumnStats& st, const std::uint8_t* line, std::int32_t x, std:
     }
 }
 
-// Whether the eight pixels of line from x on change none of their columns'
-// counters: none is dark, and none ends a dark run, which only a pixel of
-// at most 174 in the row above (above, or none on a band's first row) opens.
-bool plain_eight(const std::uint8_t* line, const std::uint8_t* above, std::int32_t x) {
-    return !any_below(eight_bytes(line + x), 204) && (above == nullptr || !any_below(eight_bytes(above + x), 175));
-}
+// The groups of eight pixels of each row that may change their columns'
+// counters: a pixel of the group is dark, or the pixel above it is dark
+// enough to have opened a run that this row may end. Every row lies in two
+// bands, so the page is looked at once for both. A group that is set
+// needlessly (the row above lies in another band) changes nothing: a pixel
+// that is not dark counts only where a run is open. The last group of a row
+// that is not eight pixels wide is always set.
+class BusyGroups {
+public:
+    explicit BusyGroups(const Pages& page)
+        : words_per_row_((static_cast<std::size_t>(page.width()) + 8 * 64 - 1) / (8 * 64)),
+          bits_(words_per_row_ * static_cast<std::size_t>(page.height()), 0) {
+        const std::int32_t width = page.width();
+        for (std::int32_t y = 0; y < page.height(); ++y) {
+            const std::uint8_t* line = page.row(y);
+            const std::uint8_t* above = y > 0 ? page.row(y - 1) : nullptr;
+            std::uint64_t* words = &bits_[static_cast<std::size_t>(y) * words_per_row_];
+            std::int32_t x = 0;
+            for (; x + 8 <= width; x += 8) {
+                const bool busy = any_below(eight_bytes(line + x), 204) ||
+                                  (above != nullptr && any_below(eight_bytes(above + x), 175));
+                if (busy) set(words, x / 8);
+            }
+            if (x < width) set(words, x / 8);
+        }
+    }
+
+    // Calls visit(x) for every pixel of the busy groups of row y, in order.
+    template <typename Visit>
+    void each_pixel(std::int32_t y, std::int32_t width, Visit visit) const {
+        const std::uint64_t* words = &bits_[static_cast<std::size_t>(y) * words_per_row_];
+        for (std::size_t w = 0; w < words_per_row_; ++w) {
+            for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+                const auto x0 = static_cast<std::int32_t>((w * 64 + static_cast<std::size_t>(std::countr_zero(bits))) * 8);
+                for (std::int32_t x = x0; x < std::min(x0 + 8, width); ++x) visit(x);
+            }
+        }
+    }
+
+private:
+    static void set(std::uint64_t* words, std::int32_t group) {
+        words[group / 64] |= std::uint64_t{1} << (group % 64);
+    }
+
+    std::size_t words_per_row_;
+    std::vector<std::uint64_t> bits_;
+};
 
 // The counters of every column of the band, gathered row by row so that
 // the page is read along its rows.
-void band_stats(const Pages& page, std::int32_t band_top, std::vector<ColumnStats>& stats) {
+void band_stats(const Pages& page, const BusyGroups& busy, std::int32_t band_top, std::vector<ColumnStats>& stats) {
     const std::int32_t width = page.width();
     std::fill(stats.begin(), stats.end(), ColumnStats{});
-    const std::uint8_t* above = nullptr;
     for (std::int32_t row = 0; row < band_height; ++row) {
         const std::uint8_t* line = page.row(band_top + row);
-        for (std::int32_t x = 0; x < width; ++x) {
-            while (x + 8 <= width && plain_eight(line, above, x)) x += 8;
-            if (x >= width) break;
-            count_pixel(stats[static_cast<std::size_t>(x)], line, x, width, row);
-        }
-        above = line;
+        busy.each_pixel(band_top + row, width,
+                        [&](std::int32_t x) { count_pixel(stats[static_cast<std::size_t>(x)], line, x, width, row); });
     }
 }
 
@@ -129,8 +166,9 @@ bool find_segments(const Pages& page, std::vector<RuleSegment>& segments) {
     const std::int32_t height = page.height();
     bool grid = false;
     std::vector<ColumnStats> stats(static_cast<std::size_t>(width));
+    const BusyGroups busy(page);
     for (std::int32_t band_top = 0; band_top + band_height <= height; band_top += band_step) {
-        band_stats(page, band_top, stats);
+        band_stats(page, busy, band_top, stats);
         const auto at = [&](std::int32_t x) -> const ColumnStats& { return stats[static_cast<std::size_t>(x)]; };
         const auto dotted_column = [&](std::int32_t x) { return at(x).best >= 6 && at(x).thin >= 9; };
 
@@ -358,12 +396,27 @@ void take_run(const Lines& l, const LongRuleSettings& s, std::uint8_t value, std
     }
 }
 
-// Stage 3 for horizontal rules: the runs of each row in turn. Marking
-// only reads pixels, never marks, so runs may be taken in any order.
-void mark_horizontal_rules(Pages& page, const LongRuleSettings& s) {
+// Adds the dark pixel at pos of the line to its run, taking the run first
+// when the pixel lies too far past it.
+void follow(DarkRun& run, const Lines& l, const LongRuleSettings& s, std::uint8_t value, std::int32_t line,
+            std::int32_t pos) {
+    if (run.extend(pos)) return;
+    take_run(l, s, value, line, run);
+    run = DarkRun{};
+    run.extend(pos);
+}
+
+// Stage 3: the runs of each row and, unless the page is a grid page, of
+// every column at once, in one pass over the page read along its rows.
+// Marking only reads pixels, never marks, so runs may be taken in any order.
+void mark_long_rules(Pages& page, const LongRuleSettings& s, bool grid) {
     const std::int32_t width = page.width();
-    const Lines l{page.row(0), page.mask_data().data(), page.height(), width, static_cast<std::size_t>(width), 1};
-    for (std::int32_t y = 0; y < page.height(); ++y) {
+    const std::int32_t height = page.height();
+    const auto row_step = static_cast<std::size_t>(width);
+    const Lines rows{page.row(0), page.mask_data().data(), height, width, row_step, 1};
+    const Lines columns{page.row(0), page.mask_data().data(), width, height, 1, row_step};
+    std::vector<DarkRun> column_runs(grid ? 0 : static_cast<std::size_t>(width));
+    for (std::int32_t y = 0; y < height; ++y) {
         const std::uint8_t* row = page.row(y);
         DarkRun run;
         for (std::int32_t x = 0; x < width; ++x) {
@@ -371,38 +424,15 @@ void mark_horizontal_rules(Pages& page, const LongRuleSettings& s) {
             while (x + 8 <= width && !any_below(eight_bytes(row + x), 220)) x += 8;
             if (x >= width) break;
             if (row[x] >= 220) continue;
-            if (!run.extend(x)) {
-                take_run(l, s, mark_horizontal, y, run);
-                run = DarkRun{};
-                run.extend(x);
-            }
+            follow(run, rows, s, mark_horizontal, y, x);
+            if (!grid) follow(column_runs[static_cast<std::size_t>(x)], columns, s, mark_vertical, x, y);
         }
-        if (run.first >= 0) take_run(l, s, mark_horizontal, y, run);
+        if (run.first >= 0) take_run(rows, s, mark_horizontal, y, run);
     }
-}
-
-// Stage 3 for vertical rules: the runs of every column at once, the page
-// read along its rows.
-void mark_vertical_rules(Pages& page, const LongRuleSettings& s) {
-    const std::int32_t width = page.width();
-    const Lines l{page.row(0), page.mask_data().data(), width, page.height(), 1, static_cast<std::size_t>(width)};
-    std::vector<DarkRun> runs(static_cast<std::size_t>(width));
-    for (std::int32_t y = 0; y < page.height(); ++y) {
-        const std::uint8_t* row = page.row(y);
-        for (std::int32_t x = 0; x < width; ++x) {
-            while (x + 8 <= width && !any_below(eight_bytes(row + x), 220)) x += 8;
-            if (x >= width) break;
-            if (row[x] >= 220) continue;
-            DarkRun& run = runs[static_cast<std::size_t>(x)];
-            if (!run.extend(y)) {
-                take_run(l, s, mark_vertical, x, run);
-                run = DarkRun{};
-                run.extend(y);
-            }
-        }
+    for (std::int32_t x = 0; x < static_cast<std::int32_t>(column_runs.size()); ++x) {
+        const DarkRun& run = column_runs[static_cast<std::size_t>(x)];
+        if (run.first >= 0) take_run(columns, s, mark_vertical, x, run);
     }
-    for (std::int32_t x = 0; x < width; ++x)
-        if (runs[static_cast<std::size_t>(x)].first >= 0) take_run(l, s, mark_vertical, x, runs[static_cast<std::size_t>(x)]);
 }
 
 // Stage 4: whiten every marked pixel and rejoin strokes that crossed a thin rule.
@@ -495,8 +525,7 @@ bool remove_rules(Image& image, std::int32_t skew) {
         s.mark_below = 250;
     }
     s.divisor = grid ? 10 : 22;
-    mark_horizontal_rules(page, s);
-    if (!grid) mark_vertical_rules(page, s);
+    mark_long_rules(page, s, grid);
 
     whiten(page, s.thickness);
     return grid;
