@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "eight.hpp"
@@ -100,14 +100,63 @@ void count_pixel(ColumnStats& st, const std::uint8_t* line, std::int32_t x, std:
     }
 }
 
+// The groups of eight pixels of each row that may change their columns'
+// counters: a pixel of the group is dark, or the pixel above it is dark
+// enough to have opened a run that this row may end. Every row lies in two
+// bands, so the page is looked at once for both. A group that is set
+// needlessly (the row above lies in another band) changes nothing: a pixel
+// that is not dark counts only where a run is open. The last group of a row
+// that is not eight pixels wide is always set.
+class BusyGroups {
+public:
+    explicit BusyGroups(const Pages& page)
+        : words_per_row_((static_cast<std::size_t>(page.width()) + 8 * 64 - 1) / (8 * 64)),
+          bits_(words_per_row_ * static_cast<std::size_t>(page.height()), 0) {
+        const std::int32_t width = page.width();
+        for (std::int32_t y = 0; y < page.height(); ++y) {
+            const std::uint8_t* line = page.row(y);
+            const std::uint8_t* above = y > 0 ? page.row(y - 1) : nullptr;
+            std::uint64_t* words = &bits_[static_cast<std::size_t>(y) * words_per_row_];
+            std::int32_t x = 0;
+            for (; x + 8 <= width; x += 8) {
+                const bool busy = any_below(eight_bytes(line + x), 204) ||
+                                  (above != nullptr && any_below(eight_bytes(above + x), 175));
+                if (busy) set(words, x / 8);
+            }
+            if (x < width) set(words, x / 8);
+        }
+    }
+
+    // Calls visit(x) for every pixel of the busy groups of row y, in order.
+    template <typename Visit>
+    void each_pixel(std::int32_t y, std::int32_t width, Visit visit) const {
+        const std::uint64_t* words = &bits_[static_cast<std::size_t>(y) * words_per_row_];
+        for (std::size_t w = 0; w < words_per_row_; ++w) {
+            for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+                const auto x0 = static_cast<std::int32_t>((w * 64 + static_cast<std::size_t>(std::countr_zero(bits))) * 8);
+                for (std::int32_t x = x0; x < std::min(x0 + 8, width); ++x) visit(x);
+            }
+        }
+    }
+
+private:
+    static void set(std::uint64_t* words, std::int32_t group) {
+        words[group / 64] |= std::uint64_t{1} << (group % 64);
+    }
+
+    std::size_t words_per_row_;
+    std::vector<std::uint64_t> bits_;
+};
+
 // The counters of every column of the band, gathered row by row so that
 // the page is read along its rows.
-void band_stats(const Pages& page, std::int32_t band_top, std::vector<ColumnStats>& stats) {
+void band_stats(const Pages& page, const BusyGroups& busy, std::int32_t band_top, std::vector<ColumnStats>& stats) {
     const std::int32_t width = page.width();
     std::fill(stats.begin(), stats.end(), ColumnStats{});
     for (std::int32_t row = 0; row < band_height; ++row) {
         const std::uint8_t* line = page.row(band_top + row);
-        for (std::int32_t x = 0; x < width; ++x) count_pixel(stats[static_cast<std::size_t>(x)], line, x, width, row);
+        busy.each_pixel(band_top + row, width,
+                        [&](std::int32_t x) { count_pixel(stats[static_cast<std::size_t>(x)], line, x, width, row); });
     }
 }
 
@@ -117,8 +166,9 @@ bool find_segments(const Pages& page, std::vector<RuleSegment>& segments) {
     const std::int32_t height = page.height();
     bool grid = false;
     std::vector<ColumnStats> stats(static_cast<std::size_t>(width));
+    const BusyGroups busy(page);
     for (std::int32_t band_top = 0; band_top + band_height <= height; band_top += band_step) {
-        band_stats(page, band_top, stats);
+        band_stats(page, busy, band_top, stats);
         const auto at = [&](std::int32_t x) -> const ColumnStats& { return stats[static_cast<std::size_t>(x)]; };
         const auto dotted_column = [&](std::int32_t x) { return at(x).best >= 6 && at(x).thin >= 9; };
 
@@ -255,124 +305,134 @@ struct LongRuleSettings {
     std::int32_t divisor;
 };
 
-// Stage 3 along the rows of a picture whose rows are the lines searched:
-// the page itself for horizontal rules, the page turned over its diagonal
-// for vertical ones, so that the pixels are read in memory order either
-// way. mark(line, pos) is the mask byte of that pixel of the page.
-template <typename Mark>
-void mark_long_rules(const Image& picture, const LongRuleSettings& s, std::uint8_t value, Mark mark) {
-    const auto lines = static_cast<std::int32_t>(picture.height);
-    const auto length = static_cast<std::int32_t>(picture.width);
-    const std::int32_t min_length = std::max(length / s.divisor, 60);
-    const auto px = [&](std::int32_t line, std::int32_t pos) {
-        return picture.pixels[static_cast<std::size_t>(line) * picture.width + static_cast<std::size_t>(pos)];
-    };
+// The page seen as lines of pixels: its rows for horizontal rules, its
+// columns for vertical ones. Pixel pos of line line lies at
+// line * line_step + pos * pos_step, in the image and in the mask alike.
+struct Lines {
+    const std::uint8_t* pixels;
+    std::uint8_t* marks;
+    std::int32_t count;
+    std::int32_t length;
+    std::size_t line_step;
+    std::size_t pos_step;
+
+    std::size_t offset(std::int32_t line, std::int32_t pos) const {
+        return static_cast<std::size_t>(line) * line_step + static_cast<std::size_t>(pos) * pos_step;
+    }
+    std::uint8_t px(std::int32_t line, std::int32_t pos) const { return pixels[offset(line, pos)]; }
+    std::uint8_t& mark(std::int32_t line, std::int32_t pos) const { return marks[offset(line, pos)]; }
+};
+
+// A run of pixels below 220 along a line, bridging gaps of up to 9 pixels:
+// its first and last pixel, how many of its pixels are dark and in how many
+// pieces they lie.
+struct DarkRun {
+    std::int32_t first = -1;
+    std::int32_t last = -1;
+    std::int32_t dark = 0;
+    std::int32_t pieces = 0;
+
+    // Adds the dark pixel at pos, which lies after every pixel added so
+    // far; returns false (leaving the run as it was) when pos is too far
+    // past the run to belong to it.
+    bool extend(std::int32_t pos) {
+        if (first >= 0 && pos - last > 9) return false;
+        if (first < 0) {
+            first = pos;
+            dark = 0;
+            pieces = 1;
+        } else if (pos != last + 1) {
+            ++pieces;
+        }
+        last = pos;
+        ++dark;
+        return true;
+    }
+};
+
+// Marks a run that is a long rule: solid or evenly dashed, long enough,
+// not part of a filled dark area; and the rows beside it that belong to
+// the same thick or soft rule.
+void take_run(const Lines& l, const LongRuleSettings& s, std::uint8_t value, std::int32_t line, const DarkRun& run) {
+    const std::int32_t first = run.first, last = run.last, dark = run.dark, pieces = run.pieces;
+    const std::int32_t min_length = std::max(l.length / s.divisor, 60);
     const std::int32_t T = s.thickness;
+    const std::int32_t e = last - first + 1;
+    if (e < min_length) return;
+    const bool solid = static_cast<long long>(dark) * 10 >= static_cast<long long>(e) * 9;
+    const bool dashed = last - first >= 119 && pieces >= 6 && dark >= 6 * pieces &&
+                        static_cast<long long>(dark) * 5 >= static_cast<long long>(e) * 3;
+    if (!solid && !dashed) return;
+    // A filled dark area is dark T lines away as well.
+    std::int32_t beside = 0;
+    for (std::int32_t pos = first; pos <= last; ++pos) {
+        const bool before = line - T >= 0 && l.px(line - T, pos) < 220;
+        const bool after = line + T < l.count && l.px(line + T, pos) < 220;
+        if (before || after) ++beside;
+    }
+    if (last - first < 3 * beside) return;
 
-    const auto take_run = [&](std::int32_t line, std::int32_t first, std::int32_t last, std::int32_t dark,
-                              std::int32_t pieces) {
-        const std::int32_t e = last - first + 1;
-        if (e < min_length) return;
-        const bool solid = static_cast<long long>(dark) * 10 >= static_cast<long long>(e) * 9;
-        const bool dashed = last - first >= 119 && pieces >= 6 && dark >= 6 * pieces &&
-                            static_cast<long long>(dark) * 5 >= static_cast<long long>(e) * 3;
-        if (!solid && !dashed) return;
-        // A filled dark area is dark T lines away as well.
-        std::int32_t beside = 0;
+    for (std::int32_t pos = first; pos <= last; ++pos)
+        if (l.px(line, pos) < s.mark_below) l.mark(line, pos) |= value;
+    if (!s.deskewed) {
         for (std::int32_t pos = first; pos <= last; ++pos) {
-            const bool before = line - T >= 0 && px(line - T, pos) < 220;
-            const bool after = line + T < lines && px(line + T, pos) < 220;
-            if (before || after) ++beside;
+            if (l.px(line, pos) >= 220) continue;
+            if (line > 0 && l.px(line - 1, pos) > 219) l.mark(line - 1, pos) |= value;
+            if (line + 1 < l.count && l.px(line + 1, pos) > 219) l.mark(line + 1, pos) |= value;
         }
-        if (last - first < 3 * beside) return;
+        return;
+    }
+    for (int direction : {-1, 1}) {
+        for (std::int32_t k = 1; k <= T - 1; ++k) {
+            const std::int32_t other = line + direction * k;
+            if (other < 0 || other >= l.count) break;
+            std::int32_t count = 0;
+            for (std::int32_t pos = first; pos <= last; ++pos)
+                if (l.px(other, pos) < 246) ++count;
+            if (static_cast<long long>(count) * 10 < static_cast<long long>(e) * 5) break;
+            for (std::int32_t pos = first; pos <= last; ++pos)
+                if (l.px(other, pos) < 250) l.mark(other, pos) |= value;
+        }
+    }
+}
 
-        for (std::int32_t pos = first; pos <= last; ++pos)
-            if (px(line, pos) < s.mark_below) mark(line, pos) |= value;
-        if (!s.deskewed) {
-            for (std::int32_t pos = first; pos <= last; ++pos) {
-                if (px(line, pos) >= 220) continue;
-                if (line > 0 && px(line - 1, pos) > 219) mark(line - 1, pos) |= value;
-                if (line + 1 < lines && px(line + 1, pos) > 219) mark(line + 1, pos) |= value;
-            }
-            return;
-        }
-        for (int direction : {-1, 1}) {
-            for (std::int32_t k = 1; k <= T - 1; ++k) {
-                const std::int32_t other = line + direction * k;
-                if (other < 0 || other >= lines) break;
-                std::int32_t count = 0;
-                for (std::int32_t pos = first; pos <= last; ++pos)
-                    if (px(other, pos) < 246) ++count;
-                if (static_cast<long long>(count) * 10 < static_cast<long long>(e) * 5) break;
-                for (std::int32_t pos = first; pos <= last; ++pos)
-                    if (px(other, pos) < 250) mark(other, pos) |= value;
-            }
-        }
-    };
+// Adds the dark pixel at pos of the line to its run, taking the run first
+// when the pixel lies too far past it.
+void follow(DarkRun& run, const Lines& l, const LongRuleSettings& s, std::uint8_t value, std::int32_t line,
+            std::int32_t pos) {
+    if (run.extend(pos)) return;
+    take_run(l, s, value, line, run);
+    run = DarkRun{};
+    run.extend(pos);
+}
 
-    for (std::int32_t line = 0; line < lines; ++line) {
-        const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(line) * picture.width;
-        std::int32_t first = -1, last = -1, dark = 0, pieces = 0;
-        for (std::int32_t pos = 0; pos < length; ++pos) {
+// Stage 3: the runs of each row and, unless the page is a grid page, of
+// every column at once, in one pass over the page read along its rows.
+// Marking only reads pixels, never marks, so runs may be taken in any order.
+void mark_long_rules(Pages& page, const LongRuleSettings& s, bool grid) {
+    const std::int32_t width = page.width();
+    const std::int32_t height = page.height();
+    const auto row_step = static_cast<std::size_t>(width);
+    const Lines rows{page.row(0), page.mask_data().data(), height, width, row_step, 1};
+    const Lines columns{page.row(0), page.mask_data().data(), width, height, 1, row_step};
+    std::vector<DarkRun> column_runs(grid ? 0 : static_cast<std::size_t>(width));
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = page.row(y);
+        DarkRun run;
+        for (std::int32_t x = 0; x < width; ++x) {
             // Only pixels below 220 take part in a run.
-            while (pos + 8 <= length && !any_below(eight_bytes(row + pos), 220)) pos += 8;
-            if (pos >= length) break;
-            if (row[pos] >= 220) continue;
-            if (first >= 0 && pos - last > 9) {
-                take_run(line, first, last, dark, pieces);
-                first = -1;
-            }
-            if (first < 0) {
-                first = pos;
-                dark = 0;
-                pieces = 1;
-            } else if (pos != last + 1) {
-                ++pieces;
-            }
-            last = pos;
-            ++dark;
+            while (x + 8 <= width && !any_below(eight_bytes(row + x), 220)) x += 8;
+            if (x >= width) break;
+            if (row[x] >= 220) continue;
+            follow(run, rows, s, mark_horizontal, y, x);
+            if (!grid) follow(column_runs[static_cast<std::size_t>(x)], columns, s, mark_vertical, x, y);
         }
-        if (first >= 0) take_run(line, first, last, dark, pieces);
+        if (run.first >= 0) take_run(rows, s, mark_horizontal, y, run);
     }
-}
-
-// Turns the 8 x 8 bytes at source (rows stride bytes apart) over their
-// diagonal into target (rows target_stride apart): three rounds of swapping
-// the off-diagonal halves of 2 x 2, 4 x 4 and 8 x 8 blocks.
-void transpose_eight(const std::uint8_t* source, std::size_t stride, std::uint8_t* target, std::size_t target_stride) {
-    std::uint64_t rows[8];
-    for (std::size_t i = 0; i < 8; ++i) rows[i] = eight_bytes(source + i * stride);
-    constexpr std::uint64_t masks[3] = {0x00ff00ff00ff00ffu, 0x0000ffff0000ffffu, 0x00000000ffffffffu};
-    for (std::size_t round = 0; round < 3; ++round) {
-        const std::size_t apart = std::size_t{1} << round;
-        const unsigned shift = 8u << round;
-        for (std::size_t i = 0; i < 8; ++i) {
-            if (i & apart) continue;
-            const std::uint64_t swap = ((rows[i] >> shift) ^ rows[i + apart]) & masks[round];
-            rows[i + apart] ^= swap;
-            rows[i] ^= swap << shift;
-        }
+    for (std::int32_t x = 0; x < static_cast<std::int32_t>(column_runs.size()); ++x) {
+        const DarkRun& run = column_runs[static_cast<std::size_t>(x)];
+        if (run.first >= 0) take_run(columns, s, mark_vertical, x, run);
     }
-    for (std::size_t i = 0; i < 8; ++i) std::memcpy(target + i * target_stride, &rows[i], 8);
-}
-
-// The page turned over its diagonal: row x of the result is column x of
-// the page. Turned in blocks of 8 x 8 bytes so that both sides are read
-// and written eight bytes at a time; the edges that do not fill a block are
-// copied byte by byte.
-Image transposed(const Image& page) {
-    Image out(page.height, page.width);
-    const std::size_t width = page.width;
-    const std::size_t height = page.height;
-    const std::uint8_t* from = page.pixels.data();
-    std::uint8_t* to = out.pixels.data();
-    const std::size_t full_rows = height - height % 8;
-    const std::size_t full_columns = width - width % 8;
-    for (std::size_t y = 0; y < full_rows; y += 8)
-        for (std::size_t x = 0; x < full_columns; x += 8) transpose_eight(from + y * width + x, width, to + x * height + y, height);
-    for (std::size_t y = 0; y < height; ++y)
-        for (std::size_t x = y < full_rows ? full_columns : 0; x < width; ++x) to[x * height + y] = from[y * width + x];
-    return out;
 }
 
 // Stage 4: whiten every marked pixel and rejoin strokes that crossed a thin rule.
@@ -465,11 +525,7 @@ bool remove_rules(Image& image, std::int32_t skew) {
         s.mark_below = 250;
     }
     s.divisor = grid ? 10 : 22;
-    mark_long_rules(image, s, mark_horizontal,
-                    [&](std::int32_t line, std::int32_t pos) -> std::uint8_t& { return page.mask(pos, line); });
-    if (!grid)
-        mark_long_rules(transposed(image), s, mark_vertical,
-                        [&](std::int32_t line, std::int32_t pos) -> std::uint8_t& { return page.mask(line, pos); });
+    mark_long_rules(page, s, grid);
 
     whiten(page, s.thickness);
     return grid;
