@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -79,6 +80,30 @@ int level_reaching(const Histogram& h, std::int64_t count) {
         if (cumulative >= count) return level;
     }
     return 255;
+}
+
+// Where two horizontal neighbours are not both paper: a level no
+// difference between two levels of paper (both 128 or above) reaches.
+constexpr std::size_t not_paper_pair = 128;
+
+// Loops along a row are worked out this many values at a time, in loops of
+// fixed length over local arrays that the compiler turns into vector
+// instructions; a loop along a whole row it would leave value by value.
+constexpr std::size_t row_chunk = 16;
+
+inline std::uint8_t pair_difference(std::uint8_t left, std::uint8_t right) {
+    const std::uint8_t darker = std::min(left, right);
+    const auto difference = static_cast<std::uint8_t>(std::max(left, right) - darker);
+    return darker >= grain_paper_level ? difference : static_cast<std::uint8_t>(not_paper_pair);
+}
+
+// The differences of the pairs (pixels[i], pixels[i + 1]) for i below
+// row_chunk.
+void pair_differences(const std::uint8_t* pixels, std::uint8_t* differences) {
+    std::uint8_t left[row_chunk], right[row_chunk];
+    std::memcpy(left, pixels, row_chunk);
+    std::memcpy(right, pixels + 1, row_chunk);
+    for (std::size_t i = 0; i < row_chunk; ++i) differences[i] = pair_difference(left[i], right[i]);
 }
 
 // One value per square block of the page, gw x gh blocks.
@@ -316,28 +341,32 @@ void fill_regions_without_print(std::vector<int>& black, const Grid& regions) {
 }  // namespace
 
 int paper_grain(const Image& image) {
-    Histogram differences{};
-    std::int64_t pairs = 0;
+    LevelTally differences;
+    std::int64_t equal_pairs = 0;
     const std::size_t width = image.width;
     for (std::size_t y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.pixels.data() + y * width;
-        for (std::size_t x = 1; x < width; ++x) {
-            // Nine equal pixels of paper make eight pairs without grain.
-            while (x + 8 <= width && row[x - 1] >= grain_paper_level &&
-                   eight_bytes(row + x - 1) == row[x - 1] * every_byte && row[x + 7] == row[x - 1]) {
-                differences[0] += 8;
-                pairs += 8;
-                x += 8;
-            }
-            if (x >= width) break;
-            if (row[x - 1] < grain_paper_level || row[x] < grain_paper_level) continue;
-            ++differences[static_cast<std::size_t>(std::abs(row[x] - row[x - 1]))];
-            ++pairs;
+        std::size_t x = 1;
+        for (; x + row_chunk <= width; x += row_chunk) {
+            std::uint8_t chunk[row_chunk];
+            pair_differences(row + x - 1, chunk);
+            // Plain paper of one level: every pair equal.
+            static_assert(row_chunk == 16);
+            if (eight_bytes(chunk) == 0 && eight_bytes(chunk + 8) == 0) equal_pairs += row_chunk;
+            else differences.add(chunk, row_chunk);
+        }
+        for (; x < width; ++x) {
+            const std::uint8_t difference = pair_difference(row[x - 1], row[x]);
+            differences.add(&difference, 1);
         }
     }
+    Histogram h = histogram_of(differences);
+    h[0] += equal_pairs;
+    h[not_paper_pair] = 0;
+    const std::int64_t pairs = total(h);
     // The upper quartile of the differences is close to the deviation of
     // Gaussian grain, also where light paper is clipped at white.
-    return pairs == 0 ? 0 : level_reaching(differences, (3 * pairs + 3) / 4);
+    return pairs == 0 ? 0 : level_reaching(h, (3 * pairs + 3) / 4);
 }
 
 int needed_ink_contrast(const Image& image) {
