@@ -106,6 +106,19 @@ void pair_differences(const std::uint8_t* pixels, std::uint8_t* differences) {
     for (std::size_t i = 0; i < row_chunk; ++i) differences[i] = pair_difference(left[i], right[i]);
 }
 
+// columns[x] = max(columns[x], row[x]) for x below width.
+void lift_to(std::uint8_t* columns, const std::uint8_t* row, std::size_t width) {
+    std::size_t x = 0;
+    for (; x + row_chunk <= width; x += row_chunk) {
+        std::uint8_t column[row_chunk], pixel[row_chunk];
+        std::memcpy(column, columns + x, row_chunk);
+        std::memcpy(pixel, row + x, row_chunk);
+        for (std::size_t i = 0; i < row_chunk; ++i) column[i] = std::max(column[i], pixel[i]);
+        std::memcpy(columns + x, column, row_chunk);
+    }
+    for (; x < width; ++x) columns[x] = std::max(columns[x], row[x]);
+}
+
 // One value per square block of the page, gw x gh blocks.
 struct Grid {
     std::int32_t side = 1;
@@ -162,6 +175,79 @@ void for_each_interpolated(Image& image, const Grid& grid, Change change) {
     }
 }
 
+// The grid's value at every pixel of the page, interpolated between the
+// centres of the four blocks around it, handed out one row at a time from
+// the top row down.
+class InterpolatedRows {
+public:
+    InterpolatedRows(const Image& image, const Grid& grid) : grid_(grid), width_(image.width) {
+        left_.resize(width_);
+        right_.resize(width_);
+        fx_.resize(width_);
+        rest_fx_.resize(width_);
+        for (std::uint32_t x = 0; x < width_; ++x) {
+            std::int32_t first = 0;
+            cell(x, first, fx_[x]);
+            rest_fx_[x] = 1.0f - fx_[x];
+            left_[x] = static_cast<std::uint32_t>(std::clamp(first, 0, grid.width - 1));
+            right_[x] = static_cast<std::uint32_t>(std::clamp(first + 1, 0, grid.width - 1));
+        }
+        // Room for a last chunk that runs past the row's end.
+        upper_.resize(width_ + row_chunk);
+        lower_.resize(width_ + row_chunk);
+        values_.resize(width_ + row_chunk);
+    }
+
+    // The values along row y, which follows the row asked for before.
+    const float* row(std::uint32_t y) {
+        std::int32_t top = 0;
+        float fy = 0.0f;
+        cell(y, top, fy);
+        // The rows between the centres of two rows of blocks share their
+        // interpolation along x; it is worked out once for all of them.
+        if (top != interpolated_top_) {
+            interpolate_along(top, upper_);
+            interpolate_along(top + 1, lower_);
+            interpolated_top_ = top;
+        }
+        blend(fy);
+        return values_.data();
+    }
+
+private:
+    // Where pixel i lies among the centres of the blocks: the block before
+    // it (-1 before the first centre) and how far on towards the next.
+    void cell(std::uint32_t i, std::int32_t& first, float& fraction) const {
+        const float position = (static_cast<float>(i) + 0.5f) / static_cast<float>(grid_.side) - 0.5f;
+        first = position < 0.0f ? -1 : static_cast<std::int32_t>(position);
+        fraction = position - static_cast<float>(first);
+    }
+
+    void interpolate_along(std::int32_t block_row, std::vector<float>& out) const {
+        const std::uint8_t* cells = grid_.values.data() + grid_.index(0, std::clamp(block_row, 0, grid_.height - 1));
+        for (std::uint32_t x = 0; x < width_; ++x)
+            out[x] = cells[left_[x]] * rest_fx_[x] + cells[right_[x]] * fx_[x];
+    }
+
+    void blend(float fy) {
+        const float rest_fy = 1.0f - fy;
+        for (std::uint32_t x = 0; x < width_; x += row_chunk) {
+            float upper[row_chunk], lower[row_chunk], value[row_chunk];
+            std::memcpy(upper, upper_.data() + x, sizeof upper);
+            std::memcpy(lower, lower_.data() + x, sizeof lower);
+            for (std::size_t i = 0; i < row_chunk; ++i) value[i] = upper[i] * rest_fy + lower[i] * fy;
+            std::memcpy(values_.data() + x, value, sizeof value);
+        }
+    }
+
+    const Grid& grid_;
+    std::uint32_t width_;
+    std::vector<std::uint32_t> left_, right_;
+    std::vector<float> fx_, rest_fx_;
+    std::vector<float> upper_, lower_, values_;
+    std::int32_t interpolated_top_ = std::numeric_limits<std::int32_t>::min();
+};
+
 // The lightest pixel of each block: first of each column over the rows of
 // a row of blocks, then of the columns of each block.
 Grid block_maxima(const Image& image) {
@@ -170,11 +256,10 @@ Grid block_maxima(const Image& image) {
     for (std::int32_t by = 0; by < grid.height; ++by) {
         const auto y0 = static_cast<std::uint32_t>(by * block_side);
         const std::uint32_t y1 = std::min(y0 + static_cast<std::uint32_t>(block_side), image.height);
-        std::fill(columns.begin(), columns.end(), std::uint8_t{0});
-        for (std::uint32_t y = y0; y < y1; ++y) {
-            const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-            for (std::uint32_t x = 0; x < image.width; ++x) columns[x] = std::max(columns[x], row[x]);
-        }
+        const std::uint8_t* first_row = image.pixels.data() + static_cast<std::size_t>(y0) * image.width;
+        std::copy(first_row, first_row + image.width, columns.begin());
+        for (std::uint32_t y = y0 + 1; y < y1; ++y)
+            lift_to(columns.data(), image.pixels.data() + static_cast<std::size_t>(y) * image.width, image.width);
         std::uint8_t* cells = grid.values.data() + grid.index(0, by);
         for (std::uint32_t x = 0; x < image.width; ++x) {
             std::uint8_t& cell = cells[x / block_side];
@@ -184,31 +269,69 @@ Grid block_maxima(const Image& image) {
     return grid;
 }
 
+struct Largest {
+    std::uint8_t operator()(std::uint8_t a, std::uint8_t b) const { return std::max(a, b); }
+};
+struct Smallest {
+    std::uint8_t operator()(std::uint8_t a, std::uint8_t b) const { return std::min(a, b); }
+};
+
+// out[x] = pick of sources[0][x] ... sources[count - 1][x], for x below
+// width.
+template <typename Pick>
+void pick_among(const std::uint8_t* const* sources, std::size_t count, std::uint8_t* out, std::size_t width, Pick pick) {
+    std::size_t x = 0;
+    for (; x + row_chunk <= width; x += row_chunk) {
+        std::uint8_t value[row_chunk], next[row_chunk];
+        std::memcpy(value, sources[0] + x, row_chunk);
+        for (std::size_t k = 1; k < count; ++k) {
+            std::memcpy(next, sources[k] + x, row_chunk);
+            for (std::size_t i = 0; i < row_chunk; ++i) value[i] = pick(value[i], next[i]);
+        }
+        std::memcpy(out + x, value, row_chunk);
+    }
+    for (; x < width; ++x) {
+        std::uint8_t value = sources[0][x];
+        for (std::size_t k = 1; k < count; ++k) value = pick(value, sources[k][x]);
+        out[x] = value;
+    }
+}
+
+constexpr std::size_t closing_window = 2 * static_cast<std::size_t>(closing_reach) + 1;
+
 // Each value replaced by the largest (or smallest) of its neighbours within
-// the closing's reach, first along rows, then along columns.
-Grid neighbourhood(const Grid& grid, bool largest) {
-    const auto pick = [largest](std::uint8_t a, std::uint8_t b) { return largest ? std::max(a, b) : std::min(a, b); };
+// the closing's reach, cut at the grid's edges: first along rows, then
+// along columns.
+template <typename Pick>
+Grid neighbourhood(const Grid& grid, Pick pick) {
+    const auto width = static_cast<std::size_t>(grid.width);
     Grid rows = grid;
-    for (std::int32_t y = 0; y < grid.height; ++y)
-        for (std::int32_t x = 0; x < grid.width; ++x) {
-            std::uint8_t v = grid.at(x, y);
-            for (std::int32_t d = 1; d <= closing_reach; ++d) v = pick(v, pick(grid.at(x - d, y), grid.at(x + d, y)));
-            rows.values[grid.index(x, y)] = v;
-        }
+    // A row with its end values repeated closing_reach times beyond either
+    // end, so that the window never leaves it.
+    std::vector<std::uint8_t> padded(width + 2 * static_cast<std::size_t>(closing_reach));
+    const std::uint8_t* shifted[closing_window];
+    for (std::size_t d = 0; d < closing_window; ++d) shifted[d] = padded.data() + d;
+    for (std::int32_t y = 0; y < grid.height; ++y) {
+        const std::uint8_t* row = grid.values.data() + grid.index(0, y);
+        std::fill_n(padded.begin(), closing_reach, row[0]);
+        std::copy(row, row + width, padded.begin() + closing_reach);
+        std::fill_n(padded.begin() + closing_reach + static_cast<std::ptrdiff_t>(width), closing_reach, row[width - 1]);
+        pick_among(shifted, closing_window, rows.values.data() + grid.index(0, y), width, pick);
+    }
     Grid out = rows;
-    for (std::int32_t y = 0; y < grid.height; ++y)
-        for (std::int32_t x = 0; x < grid.width; ++x) {
-            std::uint8_t v = rows.at(x, y);
-            for (std::int32_t d = 1; d <= closing_reach; ++d) v = pick(v, pick(rows.at(x, y - d), rows.at(x, y + d)));
-            out.values[grid.index(x, y)] = v;
-        }
+    const std::uint8_t* above_and_below[closing_window];
+    for (std::int32_t y = 0; y < grid.height; ++y) {
+        for (std::int32_t d = -closing_reach; d <= closing_reach; ++d)
+            above_and_below[d + closing_reach] = rows.values.data() + grid.index(0, std::clamp(y + d, 0, grid.height - 1));
+        pick_among(above_and_below, closing_window, out.values.data() + grid.index(0, y), width, pick);
+    }
     return out;
 }
 
 // The paper's brightness per block: the lightest pixel of each block, with
 // blocks that lie inside print closed over by their neighbours (a closing).
 Grid paper_brightness(const Image& image) {
-    return neighbourhood(neighbourhood(block_maxima(image), true), false);
+    return neighbourhood(neighbourhood(block_maxima(image), Largest{}), Smallest{});
 }
 
 bool uneven(const Grid& paper) {
@@ -338,6 +461,23 @@ void fill_regions_without_print(std::vector<int>& black, const Grid& regions) {
     }
 }
 
+// Divides row[x] by the paper's brightness there, for x below width; a
+// brightness that has room for a last chunk past the row's end.
+void lift_paper(std::uint8_t* row, const float* brightness, std::size_t width) {
+    for (std::size_t x = 0; x < width; x += row_chunk) {
+        const std::size_t n = std::min(row_chunk, width - x);
+        std::uint8_t pixel[row_chunk] = {};
+        float paper[row_chunk];
+        std::memcpy(pixel, row + x, n);
+        std::memcpy(paper, brightness + x, sizeof paper);
+        for (std::size_t i = 0; i < row_chunk; ++i) {
+            const float evened = static_cast<float>(pixel[i]) * 255.0f / std::max(paper[i], static_cast<float>(darkest_paper));
+            pixel[i] = static_cast<std::uint8_t>(std::min(evened + 0.5f, 255.0f));
+        }
+        std::memcpy(row + x, pixel, n);
+    }
+}
+
 }  // namespace
 
 int paper_grain(const Image& image) {
@@ -377,10 +517,9 @@ void even_brightness(Image& image) {
     if (image.pixels.empty()) return;
     const Grid paper = paper_brightness(image);
     if (!uneven(paper)) return;
-    for_each_interpolated(image, paper, [](std::uint8_t& p, float brightness) {
-        const float evened = static_cast<float>(p) * 255.0f / std::max(brightness, static_cast<float>(darkest_paper));
-        p = static_cast<std::uint8_t>(std::min(evened + 0.5f, 255.0f));
-    });
+    InterpolatedRows brightness(image, paper);
+    for (std::uint32_t y = 0; y < image.height; ++y)
+        lift_paper(image.pixels.data() + static_cast<std::size_t>(y) * image.width, brightness.row(y), image.width);
 }
 
 void darken_faint_print(Image& image) {
