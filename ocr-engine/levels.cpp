@@ -82,6 +82,9 @@ int level_reaching(const Histogram& h, std::int64_t count) {
     return 255;
 }
 
+// Eight pixels of white paper.
+constexpr std::uint64_t white_eight = 255 * every_byte;
+
 // Where two horizontal neighbours are not both paper: a level no
 // difference between two levels of paper (both 128 or above) reaches.
 constexpr std::size_t not_paper_pair = 128;
@@ -135,45 +138,7 @@ struct Grid {
     std::size_t index(std::int32_t x, std::int32_t y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
     }
-    // Cut at the grid's edges.
-    std::uint8_t at(std::int32_t x, std::int32_t y) const {
-        return values[index(std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1))];
-    }
 };
-
-// Hands every pixel of the page to change(pixel, value) with the grid's
-// value interpolated between the centres of the four blocks around it.
-template <typename Change>
-void for_each_interpolated(Image& image, const Grid& grid, Change change) {
-    const float side = static_cast<float>(grid.side);
-    const auto cell = [side](std::uint32_t i, std::int32_t& first, float& fraction) {
-        const float position = (static_cast<float>(i) + 0.5f) / side - 0.5f;
-        first = position < 0.0f ? -1 : static_cast<std::int32_t>(position);
-        fraction = position - static_cast<float>(first);
-    };
-    std::vector<std::int32_t> left(image.width);
-    std::vector<float> fx(image.width);
-    for (std::uint32_t x = 0; x < image.width; ++x) cell(x, left[x], fx[x]);
-    // The rows between the centres of two rows of blocks share their
-    // interpolation along x; it is worked out once for all of them.
-    std::vector<float> upper(image.width), lower(image.width);
-    std::int32_t interpolated_top = std::numeric_limits<std::int32_t>::min();
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        std::int32_t top = 0;
-        float fy = 0.0f;
-        cell(y, top, fy);
-        if (top != interpolated_top) {
-            for (std::uint32_t x = 0; x < image.width; ++x) {
-                const std::int32_t l = left[x];
-                upper[x] = grid.at(l, top) * (1.0f - fx[x]) + grid.at(l + 1, top) * fx[x];
-                lower[x] = grid.at(l, top + 1) * (1.0f - fx[x]) + grid.at(l + 1, top + 1) * fx[x];
-            }
-            interpolated_top = top;
-        }
-        std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-        for (std::uint32_t x = 0; x < image.width; ++x) change(row[x], upper[x] * (1.0f - fy) + lower[x] * fy);
-    }
-}
 
 // The grid's value at every pixel of the page, interpolated between the
 // centres of the four blocks around it, handed out one row at a time from
@@ -343,16 +308,28 @@ bool uneven(const Grid& paper) {
     return light - dark > uneven_spread;
 }
 
-// The pixels of ruled lines: ink (below the given level) in a horizontal or
-// vertical run at least rule_run long. Both directions are followed row by
-// row, the vertical runs by the row where each column's run began.
-std::vector<std::uint8_t> ruled_pixels(const Image& image, int ink_below) {
+// A straight run of pixels along a row (line is its y) or a column (line
+// is its x), from first up to end.
+struct Run {
+    std::int32_t line;
+    std::int32_t first;
+    std::int32_t end;
+};
+
+// The ruled lines of a page: runs of ink in a row and in a column, the
+// first in order of rows and, within a row, from the left.
+struct RuledRuns {
+    std::vector<Run> across;
+    std::vector<Run> down;
+};
+
+// The ruled lines: ink (below the given level) in a horizontal or vertical
+// run at least rule_run long. Both directions are followed row by row, the
+// vertical runs by the row where each column's run began.
+RuledRuns ruled_runs(const Image& image, int ink_below) {
     const auto width = static_cast<std::int32_t>(image.width);
     const auto height = static_cast<std::int32_t>(image.height);
-    std::vector<std::uint8_t> ruled(image.pixels.size(), 0);
-    const auto at = [width](std::int32_t x, std::int32_t y) {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-    };
+    RuledRuns ruled;
     std::vector<std::int32_t> run_top(static_cast<std::size_t>(width), -1);
     // 1 where a column's run is open, so that eight columns without one
     // are told at once; paper with no run open around it is passed over
@@ -362,17 +339,15 @@ std::vector<std::uint8_t> ruled_pixels(const Image& image, int ink_below) {
     const bool skip_paper = ink_below > 128 && ink_below <= 256;
     const auto end_column_run = [&](std::int32_t x, std::int32_t end) {
         std::int32_t& top = run_top[static_cast<std::size_t>(x)];
-        if (top >= 0 && end - top >= rule_run)
-            for (std::int32_t y = top; y < end; ++y) ruled[at(x, y)] = 1;
+        if (top >= 0 && end - top >= rule_run) ruled.down.push_back({x, top, end});
         top = -1;
         open[static_cast<std::size_t>(x)] = 0;
     };
     const auto end_row_run = [&](std::int32_t left, std::int32_t end, std::int32_t y) {
-        if (end - left >= rule_run)
-            for (std::int32_t k = left; k < end; ++k) ruled[at(k, y)] = 1;
+        if (end - left >= rule_run) ruled.across.push_back({y, left, end});
     };
     for (std::int32_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = image.pixels.data() + at(0, y);
+        const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
         std::int32_t run_left = -1;
         for (std::int32_t x = 0; x < width; ++x) {
             if (skip_paper && run_left < 0)
@@ -400,27 +375,79 @@ std::vector<std::uint8_t> ruled_pixels(const Image& image, int ink_below) {
     return ruled;
 }
 
-// The black point of the print of every region (the darkest tenth of its
-// ink, ink lying the needed contrast below the region's own paper), -1 for
-// a region without print. Empty when no region's print is faint.
-std::vector<int> region_black_points(const Image& image, const Grid& regions, int paper, int needed) {
-    std::vector<Histogram> histograms(regions.values.size(), Histogram{});
-    const std::vector<std::uint8_t> ruled = ruled_pixels(image, paper - needed);
-    LevelTally tally;
+// Counts the levels of count pixels into the tally, but runs of white
+// paper, most of a page, eight pixels at a time into white.
+void count_levels(LevelTally& tally, std::int64_t& white, const std::uint8_t* pixels, std::size_t count) {
+    std::size_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        if (eight_bytes(pixels + x) == white_eight) white += 8;
+        else tally.add(pixels + x, 8);
+    }
+    tally.add(pixels + x, count - x);
+}
+
+// The levels of every region of the page, read along the rows of each
+// row of regions.
+std::vector<Histogram> region_histograms(const Image& image, const Grid& regions) {
+    std::vector<Histogram> histograms(regions.values.size());
+    std::vector<LevelTally> tallies(static_cast<std::size_t>(regions.width));
+    std::vector<std::int64_t> white(tallies.size());
     for (std::int32_t ry = 0; ry < regions.height; ++ry) {
         const auto y0 = static_cast<std::uint32_t>(ry * region_side);
         const std::uint32_t y1 = std::min(y0 + static_cast<std::uint32_t>(region_side), image.height);
-        for (std::int32_t rx = 0; rx < regions.width; ++rx) {
-            const auto x0 = static_cast<std::uint32_t>(rx * region_side);
-            const std::uint32_t x1 = std::min(x0 + static_cast<std::uint32_t>(region_side), image.width);
-            tally.clear();
-            for (std::uint32_t y = y0; y < y1; ++y) {
-                const std::size_t start = static_cast<std::size_t>(y) * image.width + x0;
-                tally.add_kept(image.pixels.data() + start, ruled.data() + start, x1 - x0);
+        for (LevelTally& tally : tallies) tally.clear();
+        std::fill(white.begin(), white.end(), 0);
+        for (std::uint32_t y = y0; y < y1; ++y) {
+            const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+            for (std::size_t rx = 0; rx < tallies.size(); ++rx) {
+                const std::size_t x0 = rx * region_side;
+                const std::size_t x1 = std::min<std::size_t>(x0 + region_side, image.width);
+                count_levels(tallies[rx], white[rx], row + x0, x1 - x0);
             }
-            histograms[regions.index(rx, ry)] = histogram_of(tally);
+        }
+        for (std::size_t rx = 0; rx < tallies.size(); ++rx) {
+            Histogram& h = histograms[regions.index(static_cast<std::int32_t>(rx), ry)];
+            h = histogram_of(tallies[rx]);
+            h[255] += white[rx];
         }
     }
+    return histograms;
+}
+
+Histogram sum_of(const std::vector<Histogram>& histograms) {
+    Histogram sum{};
+    for (const Histogram& h : histograms)
+        for (std::size_t level = 0; level < sum.size(); ++level) sum[level] += h[level];
+    return sum;
+}
+
+// Takes the pixels of the ruled lines out of the levels of their regions;
+// a pixel where two lines cross is taken out once.
+void leave_out(std::vector<Histogram>& histograms, const Grid& regions, const Image& image, const RuledRuns& ruled) {
+    const auto take_out = [&](std::int32_t x, std::int32_t y) {
+        const std::uint8_t level = image.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+        --histograms[regions.index(x / region_side, y / region_side)][level];
+    };
+    for (const Run& run : ruled.across)
+        for (std::int32_t x = run.first; x < run.end; ++x) take_out(x, run.line);
+    // Where each row's runs begin among the runs across.
+    std::vector<std::size_t> row_runs(static_cast<std::size_t>(image.height) + 1, 0);
+    for (const Run& run : ruled.across) ++row_runs[static_cast<std::size_t>(run.line) + 1];
+    for (std::size_t y = 0; y < image.height; ++y) row_runs[y + 1] += row_runs[y];
+    const auto across_at = [&](std::int32_t x, std::int32_t y) {
+        for (std::size_t k = row_runs[static_cast<std::size_t>(y)]; k < row_runs[static_cast<std::size_t>(y) + 1]; ++k)
+            if (ruled.across[k].first <= x && x < ruled.across[k].end) return true;
+        return false;
+    };
+    for (const Run& run : ruled.down)
+        for (std::int32_t y = run.first; y < run.end; ++y)
+            if (!across_at(run.line, y)) take_out(run.line, y);
+}
+
+// The black point of the print of every region (the darkest tenth of its
+// ink, ink lying the needed contrast below the region's own paper), -1 for
+// a region without print. Empty when no region's print is faint.
+std::vector<int> region_black_points(const std::vector<Histogram>& histograms, int needed) {
     std::vector<int> black(histograms.size(), -1);
     bool faint = false;
     for (std::size_t k = 0; k < histograms.size(); ++k) {
@@ -478,6 +505,50 @@ void lift_paper(std::uint8_t* row, const float* brightness, std::size_t width) {
     }
 }
 
+// The interpolated black points rounded to levels, for x below width; both
+// with room for a last chunk past the row's end.
+void rounded(const float* points, std::uint8_t* levels, std::size_t width) {
+    for (std::size_t x = 0; x < width; x += row_chunk) {
+        float point[row_chunk];
+        std::uint8_t level[row_chunk];
+        std::memcpy(point, points + x, sizeof point);
+        for (std::size_t i = 0; i < row_chunk; ++i) level[i] = static_cast<std::uint8_t>(static_cast<int>(point[i] + 0.5f));
+        std::memcpy(levels + x, level, sizeof level);
+    }
+}
+
+// What the stretch of faint print makes of every level, for every black
+// point: print at the black point becomes black, paper stays white. A
+// black point of 0 (dark print) or at the paper leaves the levels as they
+// are. Looked up rather than worked out, as a division per pixel would be.
+class StretchTables {
+public:
+    explicit StretchTables(int paper) : tables_(256 * 256) {
+        for (int b = 0; b < 256; ++b)
+            for (int p = 0; p < 256; ++p)
+                tables_[static_cast<std::size_t>(b * 256 + p)] =
+                    static_cast<std::uint8_t>(b > 0 && b < paper ? std::clamp((p - b) * 255 / (paper - b), 0, 255) : p);
+    }
+
+    // Stretches row[x] by the black point points[x], for x below width.
+    // White stays white under every black point, and a page is mostly
+    // white paper: it is passed over eight pixels at a time.
+    void apply(std::uint8_t* row, const std::uint8_t* points, std::size_t width) const {
+        std::size_t x = 0;
+        for (; x + 8 <= width; x += 8)
+            if (eight_bytes(row + x) != white_eight)
+                for (std::size_t i = x; i < x + 8; ++i) row[i] = stretched(points[i], row[i]);
+        for (; x < width; ++x) row[x] = stretched(points[x], row[x]);
+    }
+
+private:
+    std::uint8_t stretched(std::uint8_t point, std::uint8_t level) const {
+        return tables_[static_cast<std::size_t>(point) * 256 + level];
+    }
+
+    std::vector<std::uint8_t> tables_;
+};
+
 }  // namespace
 
 int paper_grain(const Image& image) {
@@ -524,13 +595,14 @@ void even_brightness(Image& image) {
 
 void darken_faint_print(Image& image) {
     if (image.pixels.empty()) return;
-    LevelTally tally;
-    tally.add(image.pixels.data(), image.pixels.size());
-    const Histogram h = histogram_of(tally);
+    const Grid regions(image, region_side, 0);
+    std::vector<Histogram> histograms = region_histograms(image, regions);
+    const Histogram h = sum_of(histograms);
     const int paper = level_reaching(h, 3 * total(h) / 4);
     if (paper < lightest_dark_page) return;
-    const Grid regions(image, region_side, 0);
-    std::vector<int> black = region_black_points(image, regions, paper, needed_ink_contrast(image));
+    const int needed = needed_ink_contrast(image);
+    leave_out(histograms, regions, image, ruled_runs(image, paper - needed));
+    std::vector<int> black = region_black_points(histograms, needed);
     if (black.empty()) return;
     fill_regions_without_print(black, regions);
 
@@ -539,10 +611,13 @@ void darken_faint_print(Image& image) {
     Grid points = regions;
     for (std::size_t k = 0; k < black.size(); ++k)
         points.values[k] = static_cast<std::uint8_t>(black[k] >= faint_print_lightest ? black[k] : 0);
-    for_each_interpolated(image, points, [paper](std::uint8_t& p, float point) {
-        const int b = static_cast<int>(point + 0.5f);
-        if (b > 0 && b < paper) p = static_cast<std::uint8_t>(std::clamp((p - b) * 255 / (paper - b), 0, 255));
-    });
+    const StretchTables stretch(paper);
+    InterpolatedRows point_rows(image, points);
+    std::vector<std::uint8_t> row_points(image.width + row_chunk);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        rounded(point_rows.row(y), row_points.data(), image.width);
+        stretch.apply(image.pixels.data() + static_cast<std::size_t>(y) * image.width, row_points.data(), image.width);
+    }
 }
 
 }  // namespace brisnel::ocr_engine
