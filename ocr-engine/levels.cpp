@@ -140,6 +140,26 @@ struct Grid {
     }
 };
 
+// The grid's values along one row of the page: upper[x] * upper_weight +
+// lower[x] * lower_weight, the values interpolated along the rows of block
+// centres above and below it, weighted by how near it lies to each. Both
+// arrays run on for a chunk past the row's end.
+struct BlendedRow {
+    const float* upper;
+    const float* lower;
+    float upper_weight;
+    float lower_weight;
+
+    // The values at x up to x + row_chunk, read into local arrays first so
+    // that the compiler knows they are apart from the pixels written.
+    void chunk_at(std::size_t x, float (&values)[row_chunk]) const {
+        float above[row_chunk], below[row_chunk];
+        std::memcpy(above, upper + x, sizeof above);
+        std::memcpy(below, lower + x, sizeof below);
+        for (std::size_t i = 0; i < row_chunk; ++i) values[i] = above[i] * upper_weight + below[i] * lower_weight;
+    }
+};
+
 // The grid's value at every pixel of the page, interpolated between the
 // centres of the four blocks around it, handed out one row at a time from
 // the top row down.
@@ -157,26 +177,25 @@ public:
             left_[x] = static_cast<std::uint32_t>(std::clamp(first, 0, grid.width - 1));
             right_[x] = static_cast<std::uint32_t>(std::clamp(first + 1, 0, grid.width - 1));
         }
-        // Room for a last chunk that runs past the row's end.
         upper_.resize(width_ + row_chunk);
         lower_.resize(width_ + row_chunk);
-        values_.resize(width_ + row_chunk);
     }
 
-    // The values along row y, which follows the row asked for before.
-    const float* row(std::uint32_t y) {
+    // Row y, which follows the row asked for before.
+    BlendedRow row(std::uint32_t y) {
         std::int32_t top = 0;
         float fy = 0.0f;
         cell(y, top, fy);
         // The rows between the centres of two rows of blocks share their
-        // interpolation along x; it is worked out once for all of them.
+        // interpolation along x; it is worked out once for all of them, and
+        // the lower row of blocks becomes the upper one of the next.
         if (top != interpolated_top_) {
-            interpolate_along(top, upper_);
+            if (top == interpolated_top_ + 1) std::swap(upper_, lower_);
+            else interpolate_along(top, upper_);
             interpolate_along(top + 1, lower_);
             interpolated_top_ = top;
         }
-        blend(fy);
-        return values_.data();
+        return {upper_.data(), lower_.data(), 1.0f - fy, fy};
     }
 
 private:
@@ -194,22 +213,11 @@ private:
             out[x] = cells[left_[x]] * rest_fx_[x] + cells[right_[x]] * fx_[x];
     }
 
-    void blend(float fy) {
-        const float rest_fy = 1.0f - fy;
-        for (std::uint32_t x = 0; x < width_; x += row_chunk) {
-            float upper[row_chunk], lower[row_chunk], value[row_chunk];
-            std::memcpy(upper, upper_.data() + x, sizeof upper);
-            std::memcpy(lower, lower_.data() + x, sizeof lower);
-            for (std::size_t i = 0; i < row_chunk; ++i) value[i] = upper[i] * rest_fy + lower[i] * fy;
-            std::memcpy(values_.data() + x, value, sizeof value);
-        }
-    }
-
     const Grid& grid_;
     std::uint32_t width_;
     std::vector<std::uint32_t> left_, right_;
     std::vector<float> fx_, rest_fx_;
-    std::vector<float> upper_, lower_, values_;
+    std::vector<float> upper_, lower_;
     std::int32_t interpolated_top_ = std::numeric_limits<std::int32_t>::min();
 };
 
@@ -226,9 +234,10 @@ Grid block_maxima(const Image& image) {
         for (std::uint32_t y = y0 + 1; y < y1; ++y)
             lift_to(columns.data(), image.pixels.data() + static_cast<std::size_t>(y) * image.width, image.width);
         std::uint8_t* cells = grid.values.data() + grid.index(0, by);
-        for (std::uint32_t x = 0; x < image.width; ++x) {
-            std::uint8_t& cell = cells[x / block_side];
-            cell = std::max(cell, columns[x]);
+        for (std::int32_t bx = 0; bx < grid.width; ++bx) {
+            const std::uint32_t x0 = static_cast<std::uint32_t>(bx * block_side);
+            const std::uint32_t x1 = std::min(x0 + static_cast<std::uint32_t>(block_side), image.width);
+            cells[bx] = *std::max_element(columns.begin() + x0, columns.begin() + x1);
         }
     }
     return grid;
@@ -488,32 +497,20 @@ void fill_regions_without_print(std::vector<int>& black, const Grid& regions) {
     }
 }
 
-// Divides row[x] by the paper's brightness there, for x below width; a
-// brightness that has room for a last chunk past the row's end.
-void lift_paper(std::uint8_t* row, const float* brightness, std::size_t width) {
+// Divides row[x] by the paper's brightness there, for x below width.
+void lift_paper(std::uint8_t* row, const BlendedRow& brightness, std::size_t width) {
     for (std::size_t x = 0; x < width; x += row_chunk) {
         const std::size_t n = std::min(row_chunk, width - x);
         std::uint8_t pixel[row_chunk] = {};
-        float paper[row_chunk];
         std::memcpy(pixel, row + x, n);
-        std::memcpy(paper, brightness + x, sizeof paper);
+        float light[row_chunk];
+        brightness.chunk_at(x, light);
         for (std::size_t i = 0; i < row_chunk; ++i) {
-            const float evened = static_cast<float>(pixel[i]) * 255.0f / std::max(paper[i], static_cast<float>(darkest_paper));
+            const float paper = std::max(light[i], static_cast<float>(darkest_paper));
+            const float evened = static_cast<float>(pixel[i]) * 255.0f / paper;
             pixel[i] = static_cast<std::uint8_t>(std::min(evened + 0.5f, 255.0f));
         }
         std::memcpy(row + x, pixel, n);
-    }
-}
-
-// The interpolated black points rounded to levels, for x below width; both
-// with room for a last chunk past the row's end.
-void rounded(const float* points, std::uint8_t* levels, std::size_t width) {
-    for (std::size_t x = 0; x < width; x += row_chunk) {
-        float point[row_chunk];
-        std::uint8_t level[row_chunk];
-        std::memcpy(point, points + x, sizeof point);
-        for (std::size_t i = 0; i < row_chunk; ++i) level[i] = static_cast<std::uint8_t>(static_cast<int>(point[i] + 0.5f));
-        std::memcpy(levels + x, level, sizeof level);
     }
 }
 
@@ -530,15 +527,27 @@ public:
                     static_cast<std::uint8_t>(b > 0 && b < paper ? std::clamp((p - b) * 255 / (paper - b), 0, 255) : p);
     }
 
-    // Stretches row[x] by the black point points[x], for x below width.
-    // White stays white under every black point, and a page is mostly
-    // white paper: it is passed over eight pixels at a time.
-    void apply(std::uint8_t* row, const std::uint8_t* points, std::size_t width) const {
-        std::size_t x = 0;
-        for (; x + 8 <= width; x += 8)
-            if (eight_bytes(row + x) != white_eight)
-                for (std::size_t i = x; i < x + 8; ++i) row[i] = stretched(points[i], row[i]);
-        for (; x < width; ++x) row[x] = stretched(points[x], row[x]);
+    // Stretches row[x] by the black point there, the interpolated point
+    // rounded to a level, for x below width. White stays white under every
+    // black point, and a page is mostly white paper: it is passed over a
+    // chunk at a time.
+    void apply(std::uint8_t* row, const BlendedRow& points, std::size_t width) const {
+        for (std::size_t x = 0; x < width; x += row_chunk) {
+            const std::size_t n = std::min(row_chunk, width - x);
+            std::uint8_t pixel[row_chunk];
+            std::memset(pixel, 255, sizeof pixel);
+            std::memcpy(pixel, row + x, n);
+            static_assert(row_chunk == 16);
+            if ((eight_bytes(pixel) & eight_bytes(pixel + 8)) == white_eight) continue;
+            float value[row_chunk];
+            points.chunk_at(x, value);
+            std::uint8_t point[row_chunk];
+            for (std::size_t i = 0; i < row_chunk; ++i) point[i] = static_cast<std::uint8_t>(static_cast<int>(value[i] + 0.5f));
+            // Dark print all along the chunk: nothing to stretch.
+            if ((eight_bytes(point) | eight_bytes(point + 8)) == 0) continue;
+            for (std::size_t i = 0; i < row_chunk; ++i) pixel[i] = stretched(point[i], pixel[i]);
+            std::memcpy(row + x, pixel, n);
+        }
     }
 
 private:
@@ -613,11 +622,8 @@ void darken_faint_print(Image& image) {
         points.values[k] = static_cast<std::uint8_t>(black[k] >= faint_print_lightest ? black[k] : 0);
     const StretchTables stretch(paper);
     InterpolatedRows point_rows(image, points);
-    std::vector<std::uint8_t> row_points(image.width + row_chunk);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        rounded(point_rows.row(y), row_points.data(), image.width);
-        stretch.apply(image.pixels.data() + static_cast<std::size_t>(y) * image.width, row_points.data(), image.width);
-    }
+    for (std::uint32_t y = 0; y < image.height; ++y)
+        stretch.apply(image.pixels.data() + static_cast<std::size_t>(y) * image.width, point_rows.row(y), image.width);
 }
 
 }  // namespace brisnel::ocr_engine
