@@ -207,17 +207,19 @@ private:
         fraction = position - static_cast<float>(first);
     }
 
-    void interpolate_along(std::int32_t block_row, std::vector<float>& out) const {
+    void interpolate_along(std::int32_t block_row, std::vector<float>& out) {
+        // The row's values as floats once, rather than once per pixel.
         const std::uint8_t* cells = grid_.values.data() + grid_.index(0, std::clamp(block_row, 0, grid_.height - 1));
+        cells_.assign(cells, cells + grid_.width);
         for (std::uint32_t x = 0; x < width_; ++x)
-            out[x] = cells[left_[x]] * rest_fx_[x] + cells[right_[x]] * fx_[x];
+            out[x] = cells_[left_[x]] * rest_fx_[x] + cells_[right_[x]] * fx_[x];
     }
 
     const Grid& grid_;
     std::uint32_t width_;
     std::vector<std::uint32_t> left_, right_;
     std::vector<float> fx_, rest_fx_;
-    std::vector<float> upper_, lower_;
+    std::vector<float> upper_, lower_, cells_;
     std::int32_t interpolated_top_ = std::numeric_limits<std::int32_t>::min();
 };
 
