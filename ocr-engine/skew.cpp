@@ -11,8 +11,9 @@ namespace brisnel::ocr_engine {
 
 namespace {
 
+// The middle of a short dark run in one of the sampled columns.
 struct SamplePoint {
-    std::int32_t dx;
+    std::int32_t column;  // index into the sampled columns
     std::int32_t y;
 };
 
@@ -20,14 +21,19 @@ constexpr int dark_below = 222;
 constexpr std::size_t max_points = 80'000;
 
 // Score of the row profile of the points sheared by `shift` pixels across the
-// full width: strong, narrow peaks (text lines and rules) score high.
-double profile_score(const std::vector<SamplePoint>& points, std::vector<std::int32_t>& profile, double shift,
+// full width: strong, narrow peaks (text lines and rules) score high. Every
+// point of a sampled column moves by the same rounded amount, so that amount
+// is worked out once a column.
+double profile_score(const std::vector<SamplePoint>& points, const std::vector<std::int32_t>& column_dx,
+                     std::vector<long long>& column_move, std::vector<std::int32_t>& profile, double shift,
                      std::int32_t width, std::int32_t expected) {
     std::fill(profile.begin(), profile.end(), 0);
     const long long offset = width / 30 + 5;
     const long long size = static_cast<long long>(profile.size());
+    for (std::size_t k = 0; k < column_dx.size(); ++k)
+        column_move[k] = offset - static_cast<long long>(std::round(column_dx[k] * shift / width));
     for (const SamplePoint& p : points) {
-        const long long index = p.y + offset - static_cast<long long>(std::round(p.dx * shift / width));
+        const long long index = p.y + column_move[static_cast<std::size_t>(p.column)];
         if (index >= 0 && index < size) ++profile[static_cast<std::size_t>(index)];
     }
     const double sum_floor = 0.36 * expected;
@@ -46,6 +52,32 @@ double profile_score(const std::vector<SamplePoint>& points, std::vector<std::in
     return peaks < 2 ? 0.0 : score;
 }
 
+// The middles of the dark runs no longer than longest_run down each sampled
+// column. The page is read row by row (down a column every read would fall
+// on another cache line), each column keeping where its current run began.
+std::vector<SamplePoint> dark_run_middles(const Image& image, const std::vector<std::int32_t>& columns,
+                                          std::int32_t longest_run) {
+    const auto height = static_cast<std::int32_t>(image.height);
+    std::vector<SamplePoint> points;
+    std::vector<std::int32_t> start(columns.size(), -1);
+    for (std::int32_t y = 0; y <= height; ++y) {
+        const std::uint8_t* row = y < height ? image.pixels.data() + static_cast<std::size_t>(y) * image.width : nullptr;
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const bool dark = row != nullptr && row[columns[k]] < dark_below;
+            if (dark) {
+                if (start[k] < 0) start[k] = y;
+            } else if (start[k] >= 0) {
+                if (y - start[k] <= longest_run)
+                    points.push_back(SamplePoint{static_cast<std::int32_t>(k), (start[k] + y - 1) / 2});
+                start[k] = -1;
+            }
+        }
+        // A page this dense (photographs, screens) has no line structure to trust.
+        if (points.size() > max_points) return {};
+    }
+    return points;
+}
+
 }  // namespace
 
 std::int32_t estimate_skew(const Image& image) {
@@ -58,31 +90,27 @@ std::int32_t estimate_skew(const Image& image) {
     const std::int32_t expected = width / step;
     const std::int32_t longest_run = width < 500 ? 5 : std::min(width / 100, 24);
 
-    std::vector<SamplePoint> points;
+    std::vector<std::int32_t> columns;
+    std::vector<std::int32_t> column_dx;
     for (std::int32_t x = first_column; x < width; x += step) {
-        std::int32_t start = -1;
-        for (std::int32_t y = 0; y <= height; ++y) {
-            const bool dark = y < height && image.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) < dark_below;
-            if (dark) {
-                if (start < 0) start = y;
-            } else if (start >= 0) {
-                if (y - start <= longest_run) points.push_back(SamplePoint{x - width / 2, (start + y - 1) / 2});
-                start = -1;
-            }
-        }
-        // A page this dense (photographs, screens) has no line structure to trust.
-        if (points.size() > max_points) return 0;
+        columns.push_back(x);
+        column_dx.push_back(x - width / 2);
     }
+    const std::vector<SamplePoint> points = dark_run_middles(image, columns, longest_run);
     if (points.size() < static_cast<std::size_t>(expected)) return 0;
 
     std::vector<std::int32_t> profile(static_cast<std::size_t>(height + 2 * (width / 30) + 10));
-    const double base = profile_score(points, profile, 0.0, width, expected);
+    std::vector<long long> column_move(columns.size());
+    const auto score_of = [&](double shift) {
+        return profile_score(points, column_dx, column_move, profile, shift, width, expected);
+    };
+    const double base = score_of(0.0);
     double best_shift = 0.0;
     double best_score = base;
 
     const auto coarse = static_cast<std::int32_t>(0.053 * width);
     for (std::int32_t shift = -coarse; shift <= coarse; shift += 2) {
-        const double score = profile_score(points, profile, shift, width, expected);
+        const double score = score_of(shift);
         if (score > best_score) {
             best_score = score;
             best_shift = shift;
@@ -91,7 +119,7 @@ std::int32_t estimate_skew(const Image& image) {
     const double centre = best_shift;
     for (int k = -12; k <= 12; ++k) {
         const double shift = centre + k * 0.125;
-        const double score = profile_score(points, profile, shift, width, expected);
+        const double score = score_of(shift);
         if (score > best_score) {
             best_score = score;
             best_shift = shift;
