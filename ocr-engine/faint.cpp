@@ -249,6 +249,18 @@ void close_breaks(Image& image, const OriginalRows& rows, std::int32_t x0, std::
     }
 }
 
+// One bit a pixel: whether a flood has reached it. A byte a pixel would
+// be a page-sized buffer to clear for every page.
+class VisitedMarks {
+public:
+    explicit VisitedMarks(std::size_t pixels) : words_((pixels + 63) / 64, 0) {}
+    bool test(std::size_t i) const { return ((words_[i / 64] >> (i % 64)) & 1u) != 0; }
+    void set(std::size_t i) { words_[i / 64] |= std::uint64_t{1} << (i % 64); }
+
+private:
+    std::vector<std::uint64_t> words_;
+};
+
 // Whether one of the count bytes lies below the level (above 128), eight
 // bytes at a time.
 bool holds_level_below(const std::uint8_t* row, std::size_t count, unsigned level) {
@@ -281,8 +293,9 @@ void enhance_faint_components(Image& image) {
     const auto at = [&](std::int32_t x, std::int32_t y) -> std::uint8_t& {
         return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
     };
-    std::vector<std::uint8_t> visited(px.size(), 0);
+    VisitedMarks visited(px.size());
     std::vector<std::uint32_t> queue;
+    std::vector<std::int32_t> queue_rows;  // the row of each queued pixel, beside it
     constexpr std::array<std::array<int, 2>, 8> neighbours{
         {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
 
@@ -293,11 +306,13 @@ void enhance_faint_components(Image& image) {
             while (sx + 8 <= width && !any_below(eight_bytes(row + sx), faint_seed_lightest + 1)) sx += 8;
             if (sx >= width) break;
             const std::size_t seed = static_cast<std::size_t>(sy) * width + sx;
-            if (visited[seed] || px[seed] < 165 || px[seed] > faint_seed_lightest) continue;
+            if (visited.test(seed) || px[seed] < 165 || px[seed] > faint_seed_lightest) continue;
 
-            visited[seed] = 1;
+            visited.set(seed);
             queue.clear();
+            queue_rows.clear();
             queue.push_back(static_cast<std::uint32_t>(seed));
+            queue_rows.push_back(sy);
             std::size_t head = 0;
             bool rejected = false;
             // Once a component reaches the cap it is rejected whole, but the
@@ -309,9 +324,9 @@ void enhance_faint_components(Image& image) {
             std::uint8_t minimum = 255;
 
             while (head < queue.size()) {
-                const std::uint32_t i = queue[head++];
-                const auto x = static_cast<std::int32_t>(i % static_cast<std::uint32_t>(width));
-                const auto y = static_cast<std::int32_t>(i / static_cast<std::uint32_t>(width));
+                const std::uint32_t i = queue[head];
+                const std::int32_t y = queue_rows[head++];
+                const auto x = static_cast<std::int32_t>(i - static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width));
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -328,17 +343,19 @@ void enhance_faint_components(Image& image) {
                         rejected = true;
                         continue;
                     }
-                    if (q >= 234 || visited[j]) continue;
+                    if (q >= 234 || visited.test(j)) continue;
                     if (!capped && queue.size() + dropped >= max_component) {
                         rejected = true;
                         capped = true;
                     }
-                    visited[j] = 1;
+                    visited.set(j);
                     queue.push_back(static_cast<std::uint32_t>(j));
+                    queue_rows.push_back(y + dy);
                 }
                 // A capped flood keeps only its frontier in memory.
                 if (capped && head > 65'536 && head * 2 > queue.size()) {
                     queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+                    queue_rows.erase(queue_rows.begin(), queue_rows.begin() + static_cast<std::ptrdiff_t>(head));
                     dropped += head;
                     head = 0;
                 }
