@@ -306,7 +306,7 @@ void enhance_faint_components(Image& image) {
             while (sx + 8 <= width && !any_below(eight_bytes(row + sx), faint_seed_lightest + 1)) sx += 8;
             if (sx >= width) break;
             const std::size_t seed = static_cast<std::size_t>(sy) * width + sx;
-            if (visited.test(seed) || px[seed] < 165 || px[seed] > faint_seed_lightest) continue;
+            if (px[seed] < 165 || px[seed] > faint_seed_lightest || visited.test(seed)) continue;
 
             visited.set(seed);
             queue.clear();
