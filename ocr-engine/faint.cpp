@@ -111,9 +111,9 @@ public:
     const std::uint8_t* row(std::int32_t y) const { return y < band_bottom_ ? slot(y) : page_row(y); }
 
 private:
-    std::uint8_t* slot(std::int32_t y) const {
-        return const_cast<std::uint8_t*>(ring_.data()) + static_cast<std::size_t>(y % kept) * image_.width;
-    }
+    std::size_t slot_start(std::int32_t y) const { return static_cast<std::size_t>(y % kept) * image_.width; }
+    std::uint8_t* slot(std::int32_t y) { return ring_.data() + slot_start(y); }
+    const std::uint8_t* slot(std::int32_t y) const { return ring_.data() + slot_start(y); }
     const std::uint8_t* page_row(std::int32_t y) const {
         return image_.pixels.data() + static_cast<std::size_t>(y) * image_.width;
     }

@@ -201,9 +201,9 @@ std::uint8_t cubic_inside(const std::uint8_t* source, std::size_t stride, const 
     return static_cast<std::uint8_t>(std::clamp(rounded, 0, 255));
 }
 
-// Whether the 4 x 11 source pixels from source on, which the eight
-// positions from one at the left of source + 1 on read when each lies one
-// pixel right of the one before, are all white.
+// Whether the 4 rows of 11 source pixels from source on are all white:
+// those that eight positions read when the first reads the 4 x 4 pixels from
+// source on and each next one lies one source pixel further right.
 bool white_for_eight(const std::uint8_t* source, std::size_t stride) {
     constexpr std::uint64_t white = ~std::uint64_t{0};
     std::uint64_t all = white;
