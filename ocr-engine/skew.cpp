@@ -346,14 +346,26 @@ void deskew_image(Image& image, std::int32_t skew) {
                 // as the page around them already is.
                 const std::int64_t last_x = sx + 7 * step_x;
                 const std::int64_t last_y = sy + 7 * step_y;
-                if (x + 8 <= width && (last_x >> 32) == x0 + 7 && (last_y >> 32) == y0 && x0 + 10 < width &&
-                    white_for_eight(block, image.width)) {
+                const bool eight_along = x + 8 <= width && (last_x >> 32) == x0 + 7 && (last_y >> 32) == y0 && x0 + 10 < width;
+                if (eight_along && white_for_eight(block, image.width)) {
                     x += 7;
                     sx = last_x;
                     sy = last_y;
                     continue;
                 }
 #if defined(__SSE2__)
+                if (eight_along) {
+                    const std::array<std::int64_t, 4> first_x{sx, sx + step_x, sx + 2 * step_x, sx + 3 * step_x};
+                    const std::array<std::int64_t, 4> first_y{sy, sy + step_y, sy + 2 * step_y, sy + 3 * step_y};
+                    const std::array<std::int64_t, 4> then_x{sx + 4 * step_x, sx + 5 * step_x, sx + 6 * step_x, last_x};
+                    const std::array<std::int64_t, 4> then_y{sy + 4 * step_y, sy + 5 * step_y, sy + 6 * step_y, last_y};
+                    cubic_four(block, image.width, narrow_weights, first_x, first_y, target + x);
+                    cubic_four(block + 4, image.width, narrow_weights, then_x, then_y, target + x + 4);
+                    x += 7;
+                    sx = last_x;
+                    sy = last_y;
+                    continue;
+                }
                 // Four positions that move one source pixel right each, on
                 // the same source rows, are interpolated together.
                 const std::int64_t fourth_x = sx + 3 * step_x;
