@@ -123,34 +123,6 @@ private:
     std::int32_t band_bottom_ = 0;
 };
 
-// The grey levels of a tile's window. Most of a page is white paper, and
-// runs of eight white pixels are only counted, not tallied level by level.
-class WindowLevels {
-public:
-    void clear() {
-        tally_.clear();
-        passed_white_ = 0;
-    }
-
-    void add(const std::uint8_t* row, std::size_t count) {
-        constexpr std::uint64_t white = ~std::uint64_t{0};
-        std::size_t i = 0;
-        while (i + 8 <= count) {
-            const std::size_t from = i;
-            while (i + 8 <= count && eight_bytes(row + i) != white) i += 8;
-            tally_.add(row + from, i - from);
-            for (; i + 8 <= count && eight_bytes(row + i) == white; i += 8) passed_white_ += 8;
-        }
-        tally_.add(row + i, count - i);
-    }
-
-    std::int64_t at(int level) const { return tally_.at(level) + (level == 255 ? passed_white_ : 0); }
-
-private:
-    LevelTally tally_;
-    std::int64_t passed_white_ = 0;
-};
-
 // The levels reached by the darkest black_count and by white_count of the
 // n pixels counted (256 where fewer were counted). Black is looked for from
 // the dark end and white from the light end, where each mostly lies.
@@ -159,7 +131,7 @@ struct TilePoints {
     int white = 256;
 };
 
-TilePoints tile_points(const WindowLevels& levels, std::int64_t n, std::int64_t black_count, std::int64_t white_count) {
+TilePoints tile_points(const LevelTally& levels, std::int64_t n, std::int64_t black_count, std::int64_t white_count) {
     TilePoints points;
     std::int64_t at_or_below = 0;
     for (int level = 0; level < 256; ++level) {
@@ -402,7 +374,7 @@ void normalize_contrast(Image& image, bool column_mode) {
     // which windows those are without counting their levels.
     const CellMinima darkest(image.pixels, image.width, image.height);
     OriginalRows rows(image);
-    WindowLevels histogram;
+    LevelTally histogram;
     for (std::int32_t ty = 0; ty < height; ty += 16) {
         const std::int32_t tile_bottom = std::min(ty + 16, height);
         rows.keep_band(ty, tile_bottom);
@@ -413,7 +385,7 @@ void normalize_contrast(Image& image, bool column_mode) {
             if (255 - darkest.over(wx0, wy0, wx1, wy1) < needed_contrast) continue;
             histogram.clear();
             for (std::int32_t y = wy0; y < wy1; ++y)
-                histogram.add(rows.row(y) + wx0, static_cast<std::size_t>(wx1 - wx0));
+                histogram.add_passing_white(rows.row(y) + wx0, static_cast<std::size_t>(wx1 - wx0));
             const std::int32_t n = (wx1 - wx0) * (wy1 - wy0);
             const TilePoints points = tile_points(histogram, n, std::max(5, n / 200), 3 * n / 4);
             const int black = points.black, white = points.white;

@@ -386,41 +386,25 @@ RuledRuns ruled_runs(const Image& image, int ink_below) {
     return ruled;
 }
 
-// Counts the levels of count pixels into the tally, but runs of white
-// paper, most of a page, eight pixels at a time into white.
-void count_levels(LevelTally& tally, std::int64_t& white, const std::uint8_t* pixels, std::size_t count) {
-    std::size_t x = 0;
-    for (; x + 8 <= count; x += 8) {
-        if (eight_bytes(pixels + x) == white_eight) white += 8;
-        else tally.add(pixels + x, 8);
-    }
-    tally.add(pixels + x, count - x);
-}
-
 // The levels of every region of the page, read along the rows of each
 // row of regions.
 std::vector<Histogram> region_histograms(const Image& image, const Grid& regions) {
     std::vector<Histogram> histograms(regions.values.size());
     std::vector<LevelTally> tallies(static_cast<std::size_t>(regions.width));
-    std::vector<std::int64_t> white(tallies.size());
     for (std::int32_t ry = 0; ry < regions.height; ++ry) {
         const auto y0 = static_cast<std::uint32_t>(ry * region_side);
         const std::uint32_t y1 = std::min(y0 + static_cast<std::uint32_t>(region_side), image.height);
         for (LevelTally& tally : tallies) tally.clear();
-        std::fill(white.begin(), white.end(), 0);
         for (std::uint32_t y = y0; y < y1; ++y) {
             const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
             for (std::size_t rx = 0; rx < tallies.size(); ++rx) {
                 const std::size_t x0 = rx * region_side;
                 const std::size_t x1 = std::min<std::size_t>(x0 + region_side, image.width);
-                count_levels(tallies[rx], white[rx], row + x0, x1 - x0);
+                tallies[rx].add_passing_white(row + x0, x1 - x0);
             }
         }
-        for (std::size_t rx = 0; rx < tallies.size(); ++rx) {
-            Histogram& h = histograms[regions.index(static_cast<std::int32_t>(rx), ry)];
-            h = histogram_of(tallies[rx]);
-            h[255] += white[rx];
-        }
+        for (std::size_t rx = 0; rx < tallies.size(); ++rx)
+            histograms[regions.index(static_cast<std::int32_t>(rx), ry)] = histogram_of(tallies[rx]);
     }
     return histograms;
 }

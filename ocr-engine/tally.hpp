@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "eight.hpp"
+
 namespace brisnel::ocr_engine {
 
 class LevelTally {
@@ -24,31 +26,36 @@ public:
         for (; i < count; ++i) ++tables_[0][values[i]];
     }
 
-    // Counts the bytes of values whose byte in left_out is 0; the others
-    // go to a bin of their own that no level reads.
-    void add_kept(const std::uint8_t* values, const std::uint8_t* left_out, std::size_t count) {
-        const auto bin = [&](std::size_t i) -> std::size_t { return left_out[i] != 0 ? 256 : values[i]; };
+    // Counts count bytes like add, but runs of eight white bytes (most of a
+    // page is plain paper) are only counted, not tallied level by level.
+    void add_passing_white(const std::uint8_t* values, std::size_t count) {
+        constexpr std::uint64_t white = ~std::uint64_t{0};
         std::size_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            ++tables_[0][bin(i)];
-            ++tables_[1][bin(i + 1)];
-            ++tables_[2][bin(i + 2)];
-            ++tables_[3][bin(i + 3)];
+        while (i + 8 <= count) {
+            const std::size_t from = i;
+            while (i + 8 <= count && eight_bytes(values + i) != white) i += 8;
+            add(values + from, i - from);
+            for (; i + 8 <= count && eight_bytes(values + i) == white; i += 8) passed_white_ += 8;
         }
-        for (; i < count; ++i) ++tables_[0][bin(i)];
+        add(values + i, count - i);
     }
 
     // How many pixels were counted at the level.
     std::int64_t at(int level) const {
         const auto l = static_cast<std::size_t>(level);
-        return static_cast<std::int64_t>(tables_[0][l]) + tables_[1][l] + tables_[2][l] + tables_[3][l];
+        return static_cast<std::int64_t>(tables_[0][l]) + tables_[1][l] + tables_[2][l] + tables_[3][l] +
+               (level == 255 ? passed_white_ : 0);
     }
 
-    void clear() { tables_ = {}; }
+    void clear() {
+        tables_ = {};
+        passed_white_ = 0;
+    }
 
 private:
     // A table holds a quarter of at most a page's pixels.
-    std::array<std::array<std::uint32_t, 257>, 4> tables_{};
+    std::array<std::array<std::uint32_t, 256>, 4> tables_{};
+    std::int64_t passed_white_ = 0;
 };
 
 }  // namespace brisnel::ocr_engine
